@@ -1,0 +1,23 @@
+#pragma once
+
+#include "align/fragment_chain.h"
+
+// End-to-end alignment of two stretches with affine gaps. Stretches of up to `capacity`
+// letters on each side use three full matrices allocated once per object; longer stretches
+// take a linear-memory path with the same scoring.
+class GlobalAlignment {
+public:
+    static constexpr int capacity = 3000;
+
+    int** score;     // best score of a[0..i) against b[0..j)
+    int** delscore;  // best such score ending with a DEL column
+    int** insscore;  // best such score ending with an INS column
+
+    GlobalAlignment();
+    ~GlobalAlignment();
+    GlobalAlignment(const GlobalAlignment&) = delete;
+    GlobalAlignment& operator=(const GlobalAlignment&) = delete;
+
+    // Puts the runs aligning a[0..n) with b[0..m) in front of `chain`. Requires n, m >= 1.
+    void GlobalAlign(const char* a, const char* b, int n, int m, FragmentChain* chain);
+};

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tree/familytree.h"
+
+namespace {
+
+// A root AAAAAA with one child carrying two markers and a grandchild overriding one of them.
+struct SmallTree {
+    familytree tree;
+    phylonode* root;
+    phylonode* child;
+    phylonode* grandchild;
+
+    SmallTree() {
+        tree.ncol = 6;
+        std::string text = "AAAAAA";
+        text.copy(tree.root_seq, 6);
+        tree.root_seq[6] = '\0';
+        for (int c = 0; c < 6; ++c) tree.loci_id[c] = tree.pos_id[c] = c;
+        root = new phylonode(0);
+        child = new phylonode(1);
+        grandchild = new phylonode(2);
+        familytree::join_tree(root, &tree.top, 0);
+        root->parent = nullptr;
+        familytree::join_tree(child, root, 0);
+        familytree::join_tree(grandchild, child, 0);
+        child->markers->next = new marker(1, 'A', 'C', new marker(4, 'A', '-', nullptr));
+        grandchild->markers->next = new marker(1, 'C', 'G', nullptr);
+        tree.seq_nodes[0] = root;
+        tree.seq_nodes[1] = child;
+        tree.seq_nodes[2] = grandchild;
+    }
+};
+
+std::string sequence_of(familytree& tree, phylonode* node) {
+    tree.get_sequence(node, tree.node_seq);
+    return tree.node_seq;
+}
+
+}  // namespace
+
+TEST(TreeModel, GetSequenceAppliesNearestMarker) {
+    SmallTree t;
+    EXPECT_EQ(sequence_of(t.tree, t.root), "AAAAAA");
+    EXPECT_EQ(sequence_of(t.tree, t.child), "ACAA-A");
+    EXPECT_EQ(sequence_of(t.tree, t.grandchild), "AGAA-A");
+}
+
+TEST(TreeModel, MarkerSwapAndNodeLists) {
+    marker m(3, 'A', 'G', nullptr);
+    m.swap();
+    EXPECT_EQ(m.from, 'G');
+    EXPECT_EQ(m.to, 'A');
+    m.swap();
+    EXPECT_EQ(m.from, 'A');
+
+    phylonode node(5);
+    EXPECT_EQ(node.markers->site, -1);
+    EXPECT_EQ(node.markers->next, nullptr);
+    node.swap_markers();
+    node.free_markers();
+    node.markers->next = new marker(2, 'C', 'T', nullptr);
+    node.swap_markers();
+    EXPECT_EQ(node.markers->next->from, 'T');
+}
+
+TEST(TreeModel, JoinTreeWithNullArguments) {
+    phylonode parent(1), child(2), other(3);
+    familytree::join_tree(&child, &parent, 1);
+    EXPECT_EQ(parent.rchild, &child);
+    EXPECT_EQ(child.parent, &parent);
+    familytree::join_tree(&other, nullptr, 0);
+    EXPECT_EQ(other.parent, nullptr);
+    familytree::join_tree(nullptr, &parent, 1);
+    EXPECT_EQ(parent.rchild, nullptr);
+    EXPECT_EQ(parent.lchild, nullptr);
+}
+
+TEST(TreeModel, ControlRegionWeights) {
+    familytree tree;
+    tree.Is_human_mtdna();
+    const std::pair<int, int> cases[] = {{0, 0},     {575, 0},   {576, 1},   {16022, 1},
+                                         {16023, 0}, {16575, 0}, {16576, 1}, {65529, 1}};
+    for (auto [site, weight] : cases) EXPECT_EQ(tree.site_weight[site], weight) << "site " << site;
+}
