@@ -21,7 +21,9 @@ std::string quoted(const char* path) { return std::string("\"") + path + "\""; }
 // Closes a directory stream when the listing ends, also by an exception.
 struct DirectoryStream {
     DIR* dir;
-    ~DirectoryStream() { closedir(dir); }
+    ~DirectoryStream() {
+        if (dir != nullptr) closedir(dir);
+    }
 };
 
 }  // namespace

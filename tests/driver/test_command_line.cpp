@@ -99,22 +99,34 @@ TEST(CommandLine, ErrorsGiveOneMessageAndNoOutputFiles) {
     }
 }
 
-TEST(CommandLine, DirectoryThatCannotBeEntered) {
-    ScratchDir dir;
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
-    std::filesystem::create_directory(dir.path() / "locked");
-    dir.write("locked/a.fasta", ">a\nA\n");
+TEST(CommandLine, DirectoryWithoutPermissions) {
     using std::filesystem::perms;
-    std::filesystem::permissions(dir.path() / "locked", perms::owner_read | perms::group_read | perms::others_read);
-    // Permissions do not bind the superuser: then the run is made as an ordinary user.
+    const struct {
+        const char* name;
+        perms permissions;
+        std::string message;
+    } cases[] = {
+        {"locked", perms::owner_read | perms::group_read | perms::others_read,
+         "keldo: error: cannot enter directory \"locked\": Permission denied\n"},
+        {"closed", perms::none, "keldo: error: cannot open directory \"closed\": Permission denied\n"},
+    };
+    // Permissions do not bind the superuser: then the runs are made as an ordinary user.
     std::vector<std::string> launcher;
     if (geteuid() == 0) {
         if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "running as root without setpriv";
         launcher = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
     }
-    KeldoRun run = run_keldo(dir, {"d", "locked", reference, root}, launcher);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "keldo: error: cannot enter directory \"locked\": Permission denied\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        std::filesystem::permissions(dir.path(), perms::all);
+        std::filesystem::create_directory(dir.path() / c.name);
+        dir.write(std::string(c.name) + "/a.fasta", ">a\nA\n");
+        std::filesystem::permissions(dir.path() / c.name, c.permissions);
+        KeldoRun run = run_keldo(dir, {"d", c.name, reference, root}, launcher);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.message);
+    }
 }
 
 TEST(CommandLine, ReadsExamplesAndReportsTheCount) {
