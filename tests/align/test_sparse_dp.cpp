@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -86,6 +88,59 @@ TEST(SparseDP, WorkedChains) {
         for (LocalFragmentNode* n : nodes) {
             EXPECT_EQ(f, n);
             f = f->next;
+        }
+    }
+}
+
+int end_a(const LocalFragmentNode* f) { return static_cast<int>(f->startA + f->length) - 1; }
+int end_b(const LocalFragmentNode* f) { return static_cast<int>(f->startB + f->length) - 1; }
+int diag(const LocalFragmentNode* f) { return static_cast<int>(f->startA) - static_cast<int>(f->startB); }
+
+// Random fragments (no two overlapping on one diagonal): every chain link is one of the
+// three allowed kinds, every score follows from its link, no score beats the best, and
+// the strict term is the best over all fragments strictly before.
+TEST(SparseDP, RandomFragmentsChainConsistently) {
+    std::mt19937 rng(31);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<Frag> frags;
+        const int count = 5 + static_cast<int>(rng() % 150);
+        while (static_cast<int>(frags.size()) < count) {
+            const Frag f{static_cast<unsigned>(rng() % 600), static_cast<unsigned>(rng() % 600),
+                         20 + static_cast<unsigned>(rng() % 40)};
+            bool clash = false;
+            for (const Frag& g : frags) {
+                const bool same_diag = int(g.startA) - int(g.startB) == int(f.startA) - int(f.startB);
+                clash = clash || (same_diag && g.startA < f.startA + f.length && f.startA < g.startA + g.length);
+            }
+            if (!clash) frags.push_back(f);
+        }
+        LocalFragmentChain chain;
+        const auto nodes = build(chain, frags);
+        SparseDynamicProgramming sparse;
+        sparse.sparse_DP(&chain);
+        ASSERT_NE(chain.best, nullptr);
+        for (const LocalFragmentNode* f : nodes) {
+            const int len = static_cast<int>(f->length);
+            int best_strict = 0;
+            for (const LocalFragmentNode* g : nodes)
+                if (end_a(g) < int(f->startA) && end_b(g) < int(f->startB)) best_strict = std::max(best_strict, g->score);
+            EXPECT_GE(f->score, len + best_strict);
+            EXPECT_LE(f->score, chain.best->score);
+            const LocalFragmentNode* g = f->prev;
+            if (g == nullptr) {
+                EXPECT_EQ(f->score, len);
+                continue;
+            }
+            if (end_a(g) < int(f->startA) && end_b(g) < int(f->startB)) {
+                EXPECT_EQ(f->score, len + g->score);
+            } else if (g == f->vis_left) {
+                EXPECT_TRUE(g->startB < f->startB && int(f->startB) <= end_b(g) && diag(g) < diag(f));
+                EXPECT_EQ(f->score, len + g->score - (end_b(g) - int(f->startB)));
+            } else {
+                EXPECT_EQ(g, f->vis_down);
+                EXPECT_TRUE(g->startA < f->startA && int(f->startA) <= end_a(g) && diag(g) > diag(f));
+                EXPECT_EQ(f->score, len + g->score - (end_a(g) - int(f->startA)));
+            }
         }
     }
 }
