@@ -262,6 +262,7 @@ TEST(Placement, SearchTieBreaks) {
     const std::vector<Case> cases = {
         {"equal avalue, lower bvalue wins though later", "CGA", -1, 2, {-1, 1}, {-1, 0}},
         {"weight 0 site counts nowhere; full tie, first in pre-order", "CGA", 2, 1, {-1, 0}, {-1, 0}},
+        {"weight 0 site shared with the new sequence does not count", "CGA", 1, 1, {-1, 1}, {0, 0}},
         {"nothing below (0, 0): the root, which is first", "AAA", -1, 0, {0, 2}, {0, 1}},
     };
     for (const Case& c : cases) {
