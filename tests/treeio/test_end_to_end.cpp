@@ -203,8 +203,8 @@ TEST(EndToEnd, BundledExampleOutputsAreConsistent) {
     EXPECT_EQ(visited, 2 * n - 2);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), n);
 
-    // The loci table: two digit rows (slots 1 to 46), a separator, one row per column whose
-    // label is the reference position: the number of reference letters up to that column.
+    // The loci table: digit rows for slots 0 to n-1 (two for 47 slots), a separator, one row
+    // per column whose label is the reference position: the reference letters up to it.
     std::vector<std::string> loci = read_lines(dir / "KELDO_loci.txt");
     ASSERT_EQ(loci.size(), ncol + 3);
     const std::string& reference = aligned[n - 2].text;
@@ -213,12 +213,12 @@ TEST(EndToEnd, BundledExampleOutputsAreConsistent) {
     for (size_t p = 0; p < ncol; ++p) {
         const std::string& row = loci[p + 3];
         if (reference[p] != '-') ++letters;
-        ASSERT_EQ(row.size(), 7 + 2 * static_cast<size_t>(n - 1)) << p;
+        ASSERT_EQ(row.size(), 7 + 2 * static_cast<size_t>(n)) << p;
         int label = std::stoi(row.substr(0, 6));
         EXPECT_EQ(label, letters) << p;
         EXPECT_GE(label, previous_label) << p;
         previous_label = label;
-        for (int i = 1; i < n; ++i) ASSERT_EQ(row[7 + 2 * (i - 1)], aligned[i].text[p]) << p << " " << i;
+        for (int i = 0; i < n; ++i) ASSERT_EQ(row[7 + 2 * i], aligned[i].text[p]) << p << " " << i;
     }
 
     // The dendrogram is drawn down to the root's own label.
