@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tree/familytree.h"
-#include "treeio/output_file.h"
+#include "treeio/report_file.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ void familytree::print_tree_from_node(FILE* file, const phylonode* node, int dep
 }
 
 void familytree::print_tree_to_file(const char* path) {
-    OutputFile out(path);
+    ReportFile out(path);
     if (bars.empty()) bars.resize(1);
     bars[0] = 0;
     count_all_nodes();

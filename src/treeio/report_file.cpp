@@ -1,4 +1,4 @@
-#include "treeio/output_file.h"
+#include "treeio/report_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,7 +16,7 @@ void remove_partial(const std::string& path) {
 }
 }  // namespace
 
-OutputFile::OutputFile(const char* path) : path_(path) {
+ReportFile::ReportFile(const char* path) : path_(path) {
     file_ = std::fopen(path, "w");
     if (file_ == nullptr) {
         int error = errno;
@@ -26,7 +26,7 @@ OutputFile::OutputFile(const char* path) : path_(path) {
     std::setvbuf(file_, buffer_, _IOFBF, output_buffer_size);
 }
 
-OutputFile::~OutputFile() {
+ReportFile::~ReportFile() {
     if (file_ != nullptr) {
         std::fclose(file_);
         remove_partial(path_);
@@ -34,7 +34,7 @@ OutputFile::~OutputFile() {
     delete[] buffer_;
 }
 
-void OutputFile::finish() {
+void ReportFile::finish() {
     errno = 0;
     bool write_failed = std::ferror(file_) != 0;
     int error = errno;
@@ -51,7 +51,7 @@ void OutputFile::finish() {
     if (write_failed) fail("cannot write file", error);
 }
 
-void OutputFile::fail(const char* what, int error) {
+void ReportFile::fail(const char* what, int error) {
     remove_partial(path_);
     std::string message = std::string(what) + " '" + path_ + "'";
     if (error != 0) message += std::string(": ") + std::strerror(error);

@@ -7,12 +7,12 @@
 // created, a write or the final flush fails) is thrown as KeldoError naming the file. A file
 // that is not finished, because writing failed or an exception left the writer early, is
 // removed, so that no half-written file is left behind looking like a result.
-class OutputFile {
+class ReportFile {
 public:
-    explicit OutputFile(const char* path);
-    ~OutputFile();
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
+    explicit ReportFile(const char* path);
+    ~ReportFile();
+    ReportFile(const ReportFile&) = delete;
+    ReportFile& operator=(const ReportFile&) = delete;
 
     FILE* get() const { return file_; }
     // Flushes and closes the file; throws KeldoError when anything written was lost.
