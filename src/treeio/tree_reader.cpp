@@ -495,7 +495,11 @@ void load_tree_from_stream(familytree& tree, FILE* file, const char* name) {
 
 void familytree::load_tree(const char* path) {
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "r"));
-    if (!file) throw KeldoError(std::string("cannot open tree file \"") + path + "\": " + std::strerror(errno));
+    if (!file) {
+        const int error = errno;
+        clear_tree(*this);
+        throw KeldoError(std::string("cannot open tree file \"") + path + "\": " + std::strerror(error));
+    }
     load_tree_from_stream(*this, file.get(), path);
 }
 
