@@ -129,25 +129,35 @@ TEST(CommandLine, DirectoryWithoutPermissions) {
     }
 }
 
-TEST(CommandLine, ReadsExamplesAndReportsTheCount) {
-    ScratchDir dir;
-    KeldoRun run = run_keldo(dir, {"f", examples + "global-genbank-45.fasta", reference, root});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.substr(0, 20), "\n47 sequences read.\n");
-    EXPECT_NE(run.out.find("\nRunning time = "), std::string::npos);
-    EXPECT_EQ(run.err, "");
-}
-
-TEST(CommandLine, DirectoryModeWithoutReferenceArguments) {
-    // With three arguments the last two sequences read serve as reference and root.
-    ScratchDir dir;
-    std::filesystem::create_directory(dir.path() / "in");
-    std::filesystem::copy_file(reference, dir.path() / "in" / "a.fasta");
-    std::filesystem::copy_file(root, dir.path() / "in" / "B.FASTA");
-    dir.write("in/c.txt", ">ignored\nACGT\n");
-    KeldoRun run = run_keldo(dir, {"d", "in"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.substr(0, 19), "\n2 sequences read.\n");
+TEST(CommandLine, ReadsPerModeAndReportsTheCount) {
+    const std::string genomes = examples + "global-genbank-45.fasta";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string count_line;
+        std::string err;
+    } cases[] = {
+        {"file with reference and root", {"f", genomes, reference, root}, "\n47 sequences read.\n", ""},
+        // With three arguments the last two sequences read serve as reference and root;
+        // the directory's files are read in byte order of their names, other files ignored.
+        {"directory without reference arguments", {"d", "in"}, "\n2 sequences read.\n", ""},
+        {"four arguments: the third is ignored", {"f", genomes, reference}, "\n45 sequences read.\n", ""},
+        {"unknown mode reads only reference and root", {"F", genomes, reference, root}, "\n2 sequences read.\n",
+         "keldo: warning: mode \"F\" is neither d nor f: nothing is read from \"" + genomes + "\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        std::filesystem::create_directory(dir.path() / "in");
+        std::filesystem::copy_file(reference, dir.path() / "in" / "1-reference.FASTA");
+        std::filesystem::copy_file(root, dir.path() / "in" / "2-root.fasta");
+        dir.write("in/c.txt", ">ignored\nACGT\n");
+        KeldoRun run = run_keldo(dir, c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.substr(0, c.count_line.size()), c.count_line);
+        EXPECT_NE(run.out.find("\nRunning time = "), std::string::npos);
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 }  // namespace
