@@ -113,8 +113,14 @@ TEST(CommandLine, DirectoryWithoutPermissions) {
     // Permissions do not bind the superuser: then the runs are made as an ordinary user.
     std::vector<std::string> launcher;
     if (geteuid() == 0) {
-        if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "running as root without setpriv";
         launcher = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        ScratchDir probe;
+        std::filesystem::permissions(probe.path(), perms::all);
+        std::string command;
+        for (const std::string& word : launcher) command += shell_quoted(word) + " ";
+        command += "sh -c " + shell_quoted("cd " + shell_quoted(probe.path().string()) + " && test -x " + shell_quoted(KELDO_BINARY));
+        if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
+            GTEST_SKIP() << "running as root, and keldo cannot be run as an ordinary user here";
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
