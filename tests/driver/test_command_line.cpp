@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,27 @@ TEST(CommandLine, ErrorsGiveOneMessageAndNoOutputFiles) {
         EXPECT_EQ(run.out, "");
         for (const char* name : output_files) EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
     }
+}
+
+TEST(CommandLine, FailureWhileBuildingTheTreeNamesTheSequence) {
+    // Two insertions of 16,000 letters at different places of a 35,000-letter reference
+    // open more columns than the frame holds when the root, the third sequence, comes in.
+    std::mt19937 random(7);
+    auto letters = [&](int count) {
+        std::string text(count, 'A');
+        for (char& c : text) c = "ACGT"[random() % 4];
+        return text;
+    };
+    const std::string x = letters(35000), z = letters(16000), w = letters(16000);
+    ScratchDir dir;
+    dir.write("in.fasta", ">sample\n" + x.substr(0, 10000) + z + x.substr(10000) + "\n>ref\n" + x + "\n>root one\n" +
+                              x.substr(0, 25000) + w + x.substr(25000) + "\n");
+    KeldoRun run = run_keldo(dir, {"f", "in.fasta"});
+    EXPECT_EQ(run.status, 1);
+    const std::string prefix = "keldo: error: while adding sequence 2 (>root one): ";
+    EXPECT_EQ(run.err.substr(0, prefix.size()), prefix) << run.err;
+    EXPECT_EQ(run.out.substr(0, 19), "\n3 sequences read.\n");
+    for (const char* name : output_files) EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
 }
 
 TEST(CommandLine, DirectoryWithoutPermissions) {
