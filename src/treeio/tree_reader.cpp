@@ -1,5 +1,516 @@
+// Reads a tree file back into a familytree.
+//
+// The file is read in pieces of at most 255 characters, however long its lines, and the
+// topology is parsed with an explicit stack, so neither line length nor nesting depth costs
+// memory or call depth beyond fixed limits. Every section is checked: a malformed file gives
+// one KeldoError naming the file and the fault, and the tree is left empty, never half-read.
+
+#include "treeio/tree_reader.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/error.h"
 #include "tree/familytree.h"
 
-// Placeholder bodies until the tree file reader lands.
-void familytree::load_tree(const char*) {}
-void familytree::load_topology(FILE*, char*) {}
+namespace {
+
+constexpr int piece_size = 256;        // 255 characters and the terminating zero byte
+constexpr int max_open_nodes = 2000;   // nodes whose text has begun and not yet ended
+constexpr int first_id = -1;           // -1 labels an inner node
+constexpr int last_id = familytree::max_sequences - 1;
+constexpr char start_of_text = '\0';   // stands for "no delimiter yet" before the first token
+
+[[noreturn]] void fail(const std::string& what) { throw KeldoError(what); }
+
+bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_delimiter(char c) { return c != '\0' && std::strchr("():,;<>/", c) != nullptr; }
+
+// A state or sequence letter: any byte but white space, control characters and the zero byte.
+bool is_letter(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u > ' ' && u != 127;
+}
+
+// A token as it can appear in a message: at most 20 characters, unprintable bytes as '?'.
+std::string quoted(const char* text, int len) {
+    std::string out = "\"";
+    for (int i = 0; i < len && i < 20; ++i) out += is_letter(text[i]) ? text[i] : '?';
+    if (len > 20) out += "...";
+    return out + "\"";
+}
+
+void check_readable(FILE* file) {
+    if (std::ferror(file)) fail(std::string("cannot be read: ") + std::strerror(errno));
+}
+
+// Reads the next piece of the file into dest: the characters up to and including the next
+// line end, at most `room` of them, followed by a zero byte. Returns 0 at the end of the file.
+int read_piece(FILE* file, char* dest, int room) {
+    int n = 0;
+    while (n < room) {
+        int c = std::getc(file);
+        if (c == EOF) {
+            check_readable(file);
+            break;
+        }
+        if (c == '\0') fail("holds a zero byte");
+        dest[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    dest[n] = '\0';
+    return n;
+}
+
+// Reads a decimal number with optional '-' from a token. Magnitudes beyond any limit of the
+// file are clamped, so that the caller's range check reports them.
+bool parse_number(const char* text, int len, long long* value) {
+    int i = 0;
+    bool negative = len > 0 && text[0] == '-';
+    if (negative) ++i;
+    if (i == len) return false;
+    long long v = 0;
+    for (; i < len; ++i) {
+        if (!is_digit(text[i])) return false;
+        if (v < 1'000'000'000'000LL) v = v * 10 + (text[i] - '0');
+    }
+    *value = negative ? -v : v;
+    return true;
+}
+
+void skip_space(FILE* file) {
+    int c;
+    do c = std::getc(file);
+    while (c != EOF && is_space(c));
+    if (c == EOF) check_readable(file);
+    else std::ungetc(c, file);
+}
+
+// Reads one white-space separated number from the file. Returns false at the end of the file.
+bool read_number(FILE* file, long long* value, const char* what) {
+    skip_space(file);
+    char text[24];
+    int len = 0;
+    int c = std::getc(file);
+    if (c == EOF) {
+        check_readable(file);
+        return false;
+    }
+    while (c != EOF && !is_space(c)) {
+        if (len < static_cast<int>(sizeof text)) text[len++] = static_cast<char>(c);
+        else fail(std::string(what) + " is not a number");
+        c = std::getc(file);
+    }
+    if (c == EOF) check_readable(file);
+    else std::ungetc(c, file);
+    if (!parse_number(text, len, value)) fail(std::string(what) + " is not a number: " + quoted(text, len));
+    return true;
+}
+
+// Reads the pieces of the following lines into dest, joined without their line ends ("\n" or
+// "\r\n"), until a line that begins with '>' (when stop_at_mark) or the end of the file.
+// Returns whether the '>' line was met; that line is consumed and dropped.
+bool read_joined_lines(FILE* file, char* dest, int limit, bool stop_at_mark, const char* what) {
+    char piece[piece_size];
+    int len = 0;
+    bool at_line_start = true;
+    for (;;) {
+        int n = read_piece(file, piece, piece_size - 1);
+        if (n == 0) break;
+        bool line_end = piece[n - 1] == '\n';
+        if (at_line_start && stop_at_mark && piece[0] == '>') {
+            while (!line_end && (n = read_piece(file, piece, piece_size - 1)) > 0) line_end = piece[n - 1] == '\n';
+            dest[len] = '\0';
+            return true;
+        }
+        int keep = line_end ? n - 1 : n;
+        if (line_end && keep > 0 && piece[keep - 1] == '\r') --keep;
+        // A '\r' cut from its '\n' by the piece's end: keep it only if no line end follows.
+        if (!line_end && piece[n - 1] == '\r') {
+            int c = std::getc(file);
+            if (c == '\n') {
+                line_end = true;
+                --keep;
+            } else if (c != EOF) {
+                std::ungetc(c, file);
+            }
+        }
+        for (int i = 0; i < keep; ++i)
+            if (!is_letter(piece[i])) fail(std::string(what) + " holds a space or control character");
+        if (keep > limit - len)
+            fail(std::string(what) + " is longer than the frame of " + std::to_string(limit) + " columns");
+        std::memcpy(dest + len, piece, keep);
+        len += keep;
+        at_line_start = line_end;
+    }
+    dest[len] = '\0';
+    return false;
+}
+
+// Builds the tree from the topology text, one delimiter at a time. The token in front of a
+// delimiter is applied according to the delimiter before that token; then the delimiter acts.
+// Every node is linked to its parent when its text ends, so on failure the open nodes on the
+// stack are the roots of everything built.
+class TopologyReader {
+public:
+    explicit TopologyReader(familytree& tree)
+        : tree(tree), stack(new phylonode*[max_open_nodes]), skip_left(new bool[max_open_nodes]) {}
+    ~TopologyReader() { discard(); }
+    TopologyReader(const TopologyReader&) = delete;
+    TopologyReader& operator=(const TopologyReader&) = delete;
+
+    void run(FILE* file, char* buffer);
+
+private:
+    familytree& tree;
+    std::unique_ptr<phylonode*[]> stack;
+    std::unique_ptr<bool[]> skip_left;   // the node was written "(" "," ...: its left child is empty
+    int depth = 0;
+    int labels = 0;                      // sequence labels met
+    marker* current = nullptr;           // last marker of the list being filled
+    char last = start_of_text;           // last delimiter met
+    int pending_site = 0;
+    char pending_from = 0;
+    bool finished = false;
+
+    phylonode* top() const { return stack[depth - 1]; }
+    void take(const char* token, int len, char delimiter);
+    void apply_token(const char* token, int len, char delimiter);
+    void act(char delimiter, bool empty_token);
+    void push(phylonode* node);
+    void pop_and_attach();
+    int read_id(const char* token, int len) const;
+    char read_state(const char* token, int len, const char* which) const;
+    void register_sequence(phylonode* node, int id);
+    void split(phylonode* node, int id);
+    void discard();
+};
+
+void TopologyReader::run(FILE* file, char* buffer) {
+    int len = static_cast<int>(std::strlen(buffer));
+    int token_start = 0;
+    int scan = 0;
+    for (;;) {
+        for (; scan < len; ++scan) {
+            char c = buffer[scan];
+            if (!is_delimiter(c)) continue;
+            take(buffer + token_start, scan - token_start, c);
+            token_start = scan + 1;
+            if (c == ';') {
+                std::memmove(buffer, buffer + token_start, len - token_start + 1);
+                tree.top.lchild = stack[0];
+                stack[0]->parent = nullptr;
+                tree.nseq = labels;
+                depth = 0;   // the tree owns the nodes now
+                return;
+            }
+        }
+        // Keep the start of a token cut by the piece's end and read on behind it.
+        std::memmove(buffer, buffer + token_start, len - token_start);
+        len -= token_start;
+        scan = len;
+        token_start = 0;
+        buffer[len] = '\0';
+        if (len >= piece_size - 1) fail("a token is longer than 255 characters");
+        int n = read_piece(file, buffer + len, piece_size - 1 - len);
+        if (n == 0) fail("the file ends before the ';' that closes the topology");
+        len += n;
+    }
+}
+
+void TopologyReader::take(const char* token, int len, char delimiter) {
+    apply_token(token, len, delimiter);
+    act(delimiter, len == 0);
+    last = delimiter;
+}
+
+// Applies the token by the delimiter in front of it, and checks that the delimiter behind it
+// may follow.
+void TopologyReader::apply_token(const char* token, int len, char next) {
+    auto expect = [&](const char* allowed, const char* after) {
+        if (std::strchr(allowed, next) == nullptr)
+            fail(std::string("unexpected '") + next + "' after " + after + " " + quoted(token, len));
+    };
+    switch (last) {
+    case start_of_text:
+    case '(':
+    case ',':
+        if (len > 0) {
+            expect(":", "the node label");
+            int id = read_id(token, len);
+            auto* node = new phylonode(id);
+            push(node);
+            current = node->markers;
+            if (id != -1) register_sequence(node, id);
+        } else if (next != '(' && !(next == ',' && last == '(')) {
+            fail(std::string("a node is missing before '") + next + "'");
+        }
+        break;
+    case ')': {
+        if (len == 0) fail("a closing ')' is not followed by the node's label");
+        expect(":", "the node label");
+        int id = read_id(token, len);
+        phylonode* node = top();
+        node->id = id;
+        current = node->markers;
+        if (id != -1) {
+            register_sequence(node, id);
+            if (depth > 1 && node->lchild != nullptr && node->rchild == nullptr) split(node, id);
+        }
+        break;
+    }
+    case ':': {
+        long long nmut = 0;
+        if (!parse_number(token, len, &nmut) || nmut < INT32_MIN || nmut > INT32_MAX)
+            fail("the mutation count " + quoted(token, len) + " is not a number");
+        expect("<,);", "the mutation count");
+        top()->nmut = static_cast<int>(nmut);
+        break;
+    }
+    case '<': {
+        // A site id, optionally followed by the letter i or d (the kind follows from the states).
+        int digits = len;
+        if (digits > 0 && (token[digits - 1] == 'i' || token[digits - 1] == 'd')) --digits;
+        long long site = 0;
+        if (digits == 0 || token[0] == '-' || !parse_number(token, digits, &site))
+            fail("the marker site " + quoted(token, len) + " is not a site id");
+        if (site >= tree.ncol)
+            fail("the marker site " + std::to_string(site) + " is outside the frame of " +
+                 std::to_string(tree.ncol) + " columns");
+        expect(">", "the marker site");
+        pending_site = static_cast<int>(site);
+        break;
+    }
+    case '>':
+        pending_from = read_state(token, len, "parent");
+        expect("/", "the marker state");
+        break;
+    case '/': {
+        char to = read_state(token, len, "child");
+        expect("<,);", "the marker state");
+        current->next = new marker(pending_site, pending_from, to, current->next);
+        current = current->next;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TopologyReader::act(char delimiter, bool empty_token) {
+    switch (delimiter) {
+    case '(':
+        push(new phylonode(-1));
+        break;
+    case ',':
+        if (last == '(' && empty_token) {
+            skip_left[depth - 1] = true;   // "(" "," : the node has only a right child
+            break;
+        }
+        if (depth < 2) fail("',' outside any parentheses");
+        pop_and_attach();
+        break;
+    case ')':
+        if (depth < 2) fail("unbalanced parentheses: ')' without its '('");
+        pop_and_attach();
+        break;
+    case ';':
+        if (depth != 1)
+            fail("unbalanced parentheses: " + std::to_string(depth - 1) + " '(' not closed before ';'");
+        break;
+    default:
+        break;
+    }
+}
+
+void TopologyReader::push(phylonode* node) {
+    if (depth == max_open_nodes) {
+        delete node;
+        fail("more than " + std::to_string(max_open_nodes) + " nodes are open at once");
+    }
+    stack[depth] = node;
+    skip_left[depth] = false;
+    ++depth;
+}
+
+// The node on top of the stack has ended: link it under the node below it, as its left
+// child, else its right child, else (a third child) through a new inner node that takes the
+// parent's left child and this node, so (A,B,C) reads as ((A,C),B).
+void TopologyReader::pop_and_attach() {
+    phylonode* child = stack[--depth];
+    phylonode* parent = top();
+    bool left_free = parent->lchild == nullptr && !(skip_left[depth - 1] && parent->rchild == nullptr);
+    if (left_free) {
+        familytree::join_tree(child, parent, 0);
+    } else if (parent->rchild == nullptr) {
+        familytree::join_tree(child, parent, 1);
+    } else {
+        auto* joint = new phylonode(-1);
+        joint->nmut = 0;
+        familytree::join_tree(parent->lchild, joint, 0);
+        familytree::join_tree(child, joint, 1);
+        familytree::join_tree(joint, parent, 0);
+    }
+}
+
+int TopologyReader::read_id(const char* token, int len) const {
+    long long id = 0;
+    if (!parse_number(token, len, &id)) fail("the node label " + quoted(token, len) + " is not a number");
+    if (id < first_id || id > last_id)
+        fail("the sequence id " + std::to_string(id) + " is outside -1.." + std::to_string(last_id));
+    return static_cast<int>(id);
+}
+
+char TopologyReader::read_state(const char* token, int len, const char* which) const {
+    if (len != 1 || !is_letter(token[0]))
+        fail(std::string("a marker's ") + which + " state " + (len == 0 ? "is missing" : "is not one letter: " + quoted(token, len)));
+    return token[0];
+}
+
+void TopologyReader::register_sequence(phylonode* node, int id) {
+    if (tree.seq_nodes[id] != nullptr) fail("the sequence id " + std::to_string(id) + " is used twice");
+    tree.seq_nodes[id] = node;
+    ++labels;
+}
+
+// A sequence node below the root with only a left child becomes an inner node, with the
+// sequence as a new leaf on a branch without mutations to its right.
+void TopologyReader::split(phylonode* node, int id) {
+    auto* leaf = new phylonode(id);
+    leaf->nmut = 0;
+    familytree::join_tree(leaf, node, 1);
+    tree.seq_nodes[id] = leaf;
+    node->id = -1;
+}
+
+// Releases everything built: each open node is the root of a subtree not yet linked upward.
+void TopologyReader::discard() {
+    while (depth > 0) tree.free_familytree_from_node(stack[--depth]);
+}
+
+// Releases the tree and every link into it, leaving an empty frame.
+void clear_tree(familytree& tree) {
+    tree.free_familytree();
+    for (int i = 0; i < familytree::max_sequences; ++i) tree.seq_nodes[i] = nullptr;
+    tree.nseq = 0;
+    tree.ncol = 0;
+    tree.comb_root[0] = '\0';
+    tree.root_seq[0] = '\0';
+}
+
+void read_header(familytree& tree, FILE* file) {
+    long long values[3];
+    for (long long& v : values)
+        if (!read_number(file, &v, "the header")) fail("the file ends inside the header");
+    if (values[1] < 0 || values[1] > familytree::max_columns)
+        fail("the frame size " + std::to_string(values[1]) + " is outside 0.." +
+             std::to_string(familytree::max_columns));
+    tree.ncol = static_cast<int>(values[1]);
+    skip_space(file);
+}
+
+void check_rest_is_space(const char* text, const char* where) {
+    for (const char* p = text; *p != '\0'; ++p)
+        if (!is_space(*p)) fail(std::string("unexpected text after ") + where);
+}
+
+// The site runs: each line "start length" gives the next `length` columns the site ids
+// start, start+1, ...; "-1 0" ends them. Together they must give every column one site id and
+// every site id one column.
+void read_site_runs(familytree& tree, FILE* file) {
+    const int ncol = tree.ncol;
+    for (int s = 0; s < ncol; ++s) tree.pos_id[s] = -1;
+    int column = 0;
+    for (;;) {
+        long long start = 0, length = 0;
+        if (!read_number(file, &start, "a site run") || !read_number(file, &length, "a site run"))
+            fail("the file ends before the line \"-1 0\" that closes the site runs");
+        if (start == -1) break;
+        if (start < 0 || length < 1 || start + length > ncol)
+            fail("the site run " + std::to_string(start) + " " + std::to_string(length) +
+                 " lies outside the frame of " + std::to_string(ncol) + " columns");
+        if (length > ncol - column)
+            fail("the site runs cover more than the frame's " + std::to_string(ncol) + " columns");
+        for (int k = 0; k < length; ++k) {
+            int site = static_cast<int>(start) + k;
+            if (tree.pos_id[site] != -1) fail("the site id " + std::to_string(site) + " is given to two columns");
+            tree.loci_id[column + k] = site;
+            tree.pos_id[site] = column + k;
+        }
+        column += static_cast<int>(length);
+    }
+    if (column != ncol)
+        fail("the site runs cover " + std::to_string(column) + " of the frame's " + std::to_string(ncol) +
+             " columns");
+    char rest[piece_size];
+    read_piece(file, rest, piece_size - 1);
+    check_rest_is_space(rest, "\"-1 0\"");
+}
+
+void read_sequences(familytree& tree, FILE* file) {
+    if (!read_joined_lines(file, tree.comb_root, tree.ncol, true, "the combined root"))
+        fail("the file ends before the '>' line that closes the combined root");
+    read_joined_lines(file, tree.root_seq, tree.ncol, false, "the root sequence");
+    const std::pair<const char*, const char*> texts[] = {{tree.comb_root, "the combined root"},
+                                                         {tree.root_seq, "the root sequence"}};
+    for (auto [text, what] : texts) {
+        int len = static_cast<int>(std::strlen(text));
+        if (len != tree.ncol)
+            fail(std::string(what) + " has " + std::to_string(len) + " letters, the frame " +
+                 std::to_string(tree.ncol) + " columns");
+    }
+}
+
+void read_tree(familytree& tree, FILE* file) {
+    read_header(tree, file);
+    char buffer[piece_size] = "";
+    tree.load_topology(file, buffer);
+    check_rest_is_space(buffer, "the topology's ';'");
+    read_site_runs(tree, file);
+    read_sequences(tree, file);
+}
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+void load_tree_from_stream(familytree& tree, FILE* file, const char* name) {
+    clear_tree(tree);
+    try {
+        read_tree(tree, file);
+    } catch (const KeldoError& e) {
+        clear_tree(tree);
+        throw KeldoError(std::string("tree file \"") + name + "\": " + e.what());
+    } catch (...) {
+        clear_tree(tree);
+        throw;
+    }
+}
+
+void familytree::load_tree(const char* path) {
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "r"));
+    if (!file) {
+        const int error = errno;
+        clear_tree(*this);
+        throw KeldoError(std::string("cannot open tree file \"") + path + "\": " + std::strerror(error));
+    }
+    load_tree_from_stream(*this, file.get(), path);
+}
+
+// Reads the topology from the file's position through its ';'. `buffer` (256 bytes) holds
+// text read before and not yet parsed; on return it holds what followed the ';' in the last
+// piece read. On failure everything built is released and the tree has no nodes.
+void familytree::load_topology(FILE* file, char* buffer) {
+    try {
+        TopologyReader reader(*this);
+        reader.run(file, buffer);
+    } catch (const KeldoError& e) {
+        throw KeldoError(std::string("topology: ") + e.what());
+    }
+}
