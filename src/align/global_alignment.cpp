@@ -1,11 +1,13 @@
 #include "align/global_alignment.h"
 
 #include "align/matrix.h"
+#include "align/scoring.h"
 
 GlobalAlignment::GlobalAlignment()
     : score(dmatrix<int>(capacity + 1, capacity + 1)),
       delscore(dmatrix<int>(capacity + 1, capacity + 1)),
-      insscore(dmatrix<int>(capacity + 1, capacity + 1)) {}
+      insscore(dmatrix<int>(capacity + 1, capacity + 1)),
+      large(std::make_unique<LinearSpaceAlignment>()) {}
 
 GlobalAlignment::~GlobalAlignment() {
     free_dmatrix(score);
@@ -13,6 +15,87 @@ GlobalAlignment::~GlobalAlignment() {
     free_dmatrix(insscore);
 }
 
-void GlobalAlignment::GlobalAlign(const char*, const char*, int, int, FragmentChain*) {
-    // Placeholder until the aligner lands.
+void GlobalAlignment::GlobalAlign(const char* a, const char* b, int n, int m, FragmentChain* chain) {
+    if (n <= 0 || m <= 0) {
+        if (n > 0) chain->insert(DEL, n);
+        if (m > 0) chain->insert(INS, m);
+        return;
+    }
+    if (n > capacity || m > capacity) {
+        large->Align(a, b, n, m, chain);
+        return;
+    }
+    Fill(a, b, n, m);
+    Traceback(a, b, n, m, chain);
+}
+
+// Fills rows 0..n and columns 0..m of the three matrices. The edge cells of the gap
+// matrices carry the end-gap scores, so a gap run along an edge can turn into a gap of the
+// other kind at `gapc`. Rows are filled one after the other: every cell depends only on
+// its upper, left and upper-left neighbours, so the values are those of any valid order.
+void GlobalAlignment::Fill(const char* a, const char* b, int n, int m) {
+    score[0][0] = 0;
+    for (int i = 1; i <= n; ++i) score[i][0] = insscore[i][0] = gaps + (i - 1) * gapc;
+    for (int j = 1; j <= m; ++j) score[0][j] = delscore[0][j] = gaps + (j - 1) * gapc;
+
+    for (int i = 1; i <= n; ++i) {
+        const int* __restrict up = score[i - 1];
+        const int* __restrict delUp = delscore[i - 1];
+        int* __restrict row = score[i];
+        int* __restrict del = delscore[i];
+        int* __restrict ins = insscore[i];
+        const char ai = a[i - 1];
+
+        // Deletions and the diagonal depend on the row above only: no chain between cells.
+        for (int j = 1; j <= m; ++j) {
+            const int d = max(delUp[j] + gapc, up[j] + gaps);
+            const int diag = up[j - 1] + (ai == b[j - 1] ? match : mismatch);
+            del[j] = d;
+            row[j] = max(diag, d);
+        }
+        // Insertions run along the row. Opening from the left cell's diagonal-or-deletion
+        // value gives the same result as opening from its full score: when the left cell's
+        // best ends with an insertion, continuing that insertion costs less than reopening.
+        int run = ins[0];
+        int left = row[0];
+        for (int j = 1; j <= m; ++j) {
+            run = max(run + gapc, left + gaps);
+            ins[j] = run;
+            left = row[j];
+            row[j] = max(left, run);
+        }
+    }
+}
+
+// Walks back from (n, m). A gap run only ends where the score matrix shows its opening
+// step; until then it goes on even where another move scores better.
+void GlobalAlignment::Traceback(const char* a, const char* b, int n, int m, FragmentChain* chain) const {
+    int i = n;
+    int j = m;
+    int previous = -1;
+    do {
+        const bool same = a[i - 1] == b[j - 1];
+        const int moves[3] = {score[i - 1][j - 1] + (same ? match : mismatch), insscore[i][j], delscore[i][j]};
+        const int move = which_max(3, moves);
+        int kind = move == 0 ? (same ? BLK : POI) : move == 1 ? INS : DEL;
+
+        if (kind == previous) {
+            ++chain->head->length;
+        } else if (previous == DEL && score[i + 1][j] - score[i][j] != gaps) {
+            kind = DEL;
+            ++chain->head->length;
+        } else if (previous == INS && score[i][j + 1] - score[i][j] != gaps) {
+            kind = INS;
+            ++chain->head->length;
+        } else {
+            chain->insert(kind, 1);
+        }
+
+        if (kind != INS) --i;
+        if (kind != DEL) --j;
+        previous = kind;
+    } while (i > 0 && j > 0);
+
+    if (i > 0) chain->insert(DEL, i);
+    if (j > 0) chain->insert(INS, j);
 }

@@ -22,4 +22,10 @@ public:
 
     // Leaves the complete edit script of a[0..n) against b[0..m) in `chain`.
     void LaganAlign(const char* a, const char* b, int n, int m, FragmentChain* chain);
+
+    // The second half of LaganAlign: walks the anchors of a chained fragment list (from
+    // `best` along `prev`) right to left and puts the runs of the whole alignment of
+    // a[0..n) with b[0..m) in front of `chain`.
+    void AlignAnchors(const char* a, const char* b, int n, int m, const LocalFragmentChain* anchors,
+                      FragmentChain* chain);
 };

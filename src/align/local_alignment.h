@@ -40,6 +40,9 @@ struct QueryNode {
 
 class LocalAlignment {
 public:
+    static constexpr int wordLength = 8;
+    static constexpr unsigned int poolPositions = 65530;  // word starts held without growing
+
     const char* seqA = nullptr;
     const char* seqB = nullptr;
     unsigned int lenA = 0;
@@ -54,12 +57,28 @@ public:
 
     void AllocateQuery();
     void FreeQueryTable();
-    void Reset();
+    void Reset();  // empties the word table for the next search
     static int LetterToValue(char c);
     static void CounterValue(unsigned int out, unsigned long* code, unsigned int in);
     void AddQueryToTable();
     static int TestHit(const LocalFragmentNode* found, const LocalFragmentNode* candidate);
     int TestHitTable(const LocalFragmentNode* candidate) const;
     int ExtendHit(LocalFragmentNode* candidate) const;
+    // Appends the fragments shared by a[0..lenA) and b[0..lenB) to `chain`, in ascending
+    // startB and, for one startB, descending startA. Sequences shorter than a word give none.
     void LocalAlign(const char* a, const char* b, int lenA, int lenB, LocalFragmentChain* chain);
+
+private:
+    // The bucket nodes come from one pool, node p for position p; `filled` lists the
+    // buckets in use so that Reset clears only those.
+    QueryNode* pool = nullptr;
+    unsigned int poolCapacity = 0;
+    unsigned short* filled = nullptr;
+    unsigned int filledCount = 0;
+    // Last fragment found on each diagonal (startA - startB + lenB - 1) during a search.
+    LocalFragmentNode** lastOnDiagonal = nullptr;
+    unsigned long diagonalCapacity = 0;
+
+    static unsigned long WordCode(const char* word);
+    bool StartsInsideFoundFragment(unsigned int startA, unsigned int startB) const;
 };

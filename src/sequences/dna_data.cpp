@@ -1,28 +1,101 @@
 #include "sequences/dna_data.h"
 
-// Placeholder bodies until the sequence store lands.
-DNAdata::DNAdata()
-    : seqlen(new int[max_sequences]), seq(sequence(text_width, max_sequences)), seqname(sequence(name_width, max_sequences)) {}
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/error.h"
+
+DNAdata::DNAdata() : seqlen(nullptr), seq(nullptr), seqname(nullptr) {
+    // Left uninitialised: pages of slots that are never filled cost no memory.
+    try {
+        seqname = sequence(name_width, max_sequences);
+        seq = sequence(text_width, max_sequences);
+        seqlen = new int[max_sequences];
+    } catch (...) {
+        free_sequence(seq);
+        free_sequence(seqname);
+        throw;
+    }
+}
+
 DNAdata::~DNAdata() {
     free_sequence(seqname);
     free_sequence(seq);
     delete[] seqlen;
 }
+
 char** DNAdata::sequence(int width, int count) {
     char* block = new char[static_cast<long>(width) * count];
-    char** rows = new char*[count];
+    char** rows;
+    try {
+        rows = new char*[count];
+    } catch (...) {
+        delete[] block;
+        throw;
+    }
     for (int i = 0; i < count; ++i) rows[i] = block + static_cast<long>(i) * width;
     return rows;
 }
+
 void DNAdata::free_sequence(char** table) {
     if (table == nullptr) return;
     delete[] table[0];
     delete[] table;
 }
-int DNAdata::SequenceFileOpen(const char*) { return 0; }
-int DNAdata::SequenceDirectoryOpen(const char*) { return 0; }
-void DNAdata::AddSequence(const char*, const char*) {}
-void DNAdata::print_sequence(int) const {}
-void DNAdata::Save(const char*) const {}
-void DNAdata::SaveSiteID(const char*, const int*, int, int) const {}
-void DNAdata::Unalign() {}
+
+void DNAdata::AddSequence(const char* text, const char* name) {
+    if (nseq >= max_sequences) throw KeldoError("too many sequences: the store holds at most " + std::to_string(max_sequences));
+    std::size_t length = std::strlen(text);
+    if (length > static_cast<std::size_t>(max_length))
+        throw KeldoError("sequence \"" + std::string(name) + "\" is longer than " + std::to_string(max_length) + " letters");
+    std::memcpy(seq[nseq], text, length + 1);
+    std::size_t name_length = strnlen(name, name_width - 1);
+    std::memcpy(seqname[nseq], name, name_length);
+    seqname[nseq][name_length] = '\0';
+    seqlen[nseq] = static_cast<int>(length);
+    ++nseq;
+}
+
+void DNAdata::print_sequence(int i) const {
+    std::printf("%s\n", seqname[i]);
+    std::printf("%s\n", seq[i]);
+}
+
+namespace {
+
+// What Unalign writes for each byte: the upper-case base, or 0 to drop the byte. '.' is
+// resolved against the first slot before this table is applied.
+struct UnalignTable {
+    char to[256] = {};
+    UnalignTable() {
+        to['A'] = to['a'] = 'A';
+        to['C'] = to['c'] = 'C';
+        to['G'] = to['g'] = 'G';
+        to['T'] = to['t'] = to['U'] = to['u'] = 'T';
+    }
+    char operator[](char c) const { return to[static_cast<unsigned char>(c)]; }
+};
+
+const UnalignTable unalign_table;
+
+void unalign_text(char* text, const char* first, std::size_t first_length) {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; text[k] != '\0'; ++k) {
+        char c = text[k];
+        if (c == '.') c = k < first_length ? first[k] : '\0';
+        char base = unalign_table[c];
+        if (base != '\0') text[kept++] = base;
+    }
+    text[kept] = '\0';
+}
+
+}  // namespace
+
+void DNAdata::Unalign() {
+    if (nseq == 0) return;
+    // The first slot is rewritten last, so every other slot still sees its aligned form.
+    std::size_t first_length = std::strlen(seq[0]);
+    for (int i = 1; i < nseq; ++i) unalign_text(seq[i], seq[0], first_length);
+    unalign_text(seq[0], "", 0);
+}

@@ -1,5 +1,164 @@
+#include "tree/placement.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/error.h"
 #include "tree/familytree.h"
 
-// Placeholder bodies until placement lands.
-phylonode* familytree::calculate_abvalue_from_node(phylonode* node) { return node; }
-void familytree::add_tree(const char*, int) {}
+namespace {
+
+// (avalue, bvalue) in lexicographic order; lower is better.
+bool scores_below(const phylonode* candidate, const phylonode* best) {
+    if (candidate->avalue != best->avalue) return candidate->avalue < best->avalue;
+    return candidate->bvalue < best->bvalue;
+}
+
+// The next node after `n` in pre-order inside the subtree of `subtree_root`, or null.
+// Climbs by parent links, so the walk needs neither recursion nor a stack.
+phylonode* next_in_preorder(phylonode* n, const phylonode* subtree_root) {
+    if (n->lchild != nullptr) return n->lchild;
+    if (n->rchild != nullptr) return n->rchild;
+    while (n != subtree_root) {
+        phylonode* p = n->parent;
+        if (n == p->lchild && p->rchild != nullptr) return p->rchild;
+        n = p;
+    }
+    return nullptr;
+}
+
+void push_marker(phylonode* node, int site, char from, char to) {
+    node->markers->next = new marker(site, from, to, node->markers->next);
+}
+
+}  // namespace
+
+// Scores every node of the subtree in pre-order (a node before its children, so the parent's
+// values are ready) and returns the first node with the lowest (avalue, bvalue).
+phylonode* familytree::calculate_abvalue_from_node(phylonode* node) {
+    const char* merged = new_seq;
+    const int* column_of = pos_id;
+    const int* weight = site_weight;
+    phylonode* best = node;
+    for (phylonode* n = node; n != nullptr; n = next_in_preorder(n, node)) {
+        int from_hits = 0, to_hits = 0;
+        for (const marker* m = n->markers->next; m != nullptr; m = m->next) {
+            char state = merged[column_of[m->site]];
+            int w = weight[m->site];
+            if (m->to == state) to_hits += w;
+            if (m->from == state) from_hits += w;
+        }
+        n->from_hits = from_hits;
+        n->to_hits = to_hits;
+        const phylonode* p = n->parent;
+        if (p == nullptr) {
+            n->avalue = 0;
+            n->bvalue = 0;
+        } else {
+            n->avalue = p->avalue + p->from_hits - to_hits;
+            n->bvalue = p->bvalue - p->to_hits + from_hits;
+        }
+        if (scores_below(n, best)) best = n;
+    }
+    return best;
+}
+
+void familytree::add_tree(const char* seq, int index) {
+    if (index < 0 || index >= max_sequences)
+        throw KeldoError("sequence index " + std::to_string(index) + " is outside 0 to " +
+                         std::to_string(max_sequences - 1));
+    if (seq_nodes[index] != nullptr)
+        throw std::logic_error("sequence index " + std::to_string(index) + " is already in the tree");
+    if (top.lchild == nullptr) {
+        InitializeCombRoot(seq);
+        auto root = std::make_unique<phylonode>(index);
+        join_tree(root.get(), nullptr, 0);
+        top.lchild = root.get();
+        seq_nodes[index] = root.release();
+    } else {
+        InputNewSequence(seq);
+        place_merged_sequence(*this, index);
+    }
+    std::printf("\nSequence %d is inserted", index);
+    ++nseq;
+}
+
+namespace {
+
+// Second sequence: the root's only child, with a marker for every column it differs in.
+void attach_below_root(familytree& tree, phylonode* root, int index) {
+    auto leaf = std::make_unique<phylonode>(index);
+    for (int c = tree.ncol - 1; c >= 0; --c) {
+        char r = tree.root_seq[c];
+        char n = tree.new_seq[c];
+        if (r != n) push_marker(leaf.get(), tree.loci_id[c], r, n);
+    }
+    familytree::join_tree(leaf.get(), root, 0);
+    tree.seq_nodes[index] = leaf.release();
+}
+
+// General case: a new inner node on the branch above `best` becomes the common ancestor of
+// best and the new leaf; the three branches that meet there are recomputed column by column.
+void attach_beside(familytree& tree, phylonode* best, int index) {
+    phylonode* parent = best->parent;
+    tree.get_sequence(best, tree.node_seq);
+    tree.get_sequence(parent, tree.parent_seq);
+
+    auto inner = std::make_unique<phylonode>(-1);
+    auto leaf = std::make_unique<phylonode>(index);
+    phylonode best_branch(-1);  // holds best's new list until the old one is released
+    const char* s_seq = tree.node_seq;
+    const char* p_seq = tree.parent_seq;
+    const char* n_seq = tree.new_seq;
+    // Built from the last column to the first, each marker in front: lists end up ascending.
+    for (int c = tree.ncol - 1; c >= 0; --c) {
+        char s = s_seq[c], p = p_seq[c], n = n_seq[c];
+        if (s == p && n == s) continue;
+        int site = tree.loci_id[c];
+        if (s == p) {
+            push_marker(leaf.get(), site, s, n);
+        } else if (n == s) {
+            push_marker(inner.get(), site, p, n);
+        } else if (n == p) {
+            push_marker(&best_branch, site, p, s);
+        } else {
+            // All three differ: the inner node cannot be decided and takes 'N'. A branch
+            // whose end already is 'N' does not change the state and gets no marker.
+            if (s != 'N') push_marker(&best_branch, site, 'N', s);
+            if (p != 'N') push_marker(inner.get(), site, p, 'N');
+            if (n != 'N') push_marker(leaf.get(), site, 'N', n);
+        }
+    }
+
+    best->free_markers();
+    best->markers->next = best_branch.markers->next;
+    best_branch.markers->next = nullptr;
+
+    phylonode* i = inner.release();
+    phylonode* l = leaf.release();
+    if (parent->lchild == best) {
+        familytree::join_tree(i, parent, 0);
+        familytree::join_tree(best, i, 0);
+        familytree::join_tree(l, i, 1);
+    } else {
+        familytree::join_tree(i, parent, 1);
+        familytree::join_tree(best, i, 1);
+        familytree::join_tree(l, i, 0);
+    }
+    tree.seq_nodes[index] = l;
+}
+
+}  // namespace
+
+void place_merged_sequence(familytree& tree, int index) {
+    phylonode* root = tree.top.lchild;
+    if (root->lchild == nullptr) {
+        attach_below_root(tree, root, index);
+        return;
+    }
+    phylonode* best = tree.calculate_abvalue_from_node(root);
+    if (best == root) best = root->lchild;  // never above the root
+    attach_beside(tree, best, index);
+}

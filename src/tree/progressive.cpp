@@ -1,9 +1,121 @@
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "platform/error.h"
 #include "tree/familytree.h"
 
-// Placeholder bodies until the progressive merge lands.
-void familytree::InitializeCombRoot(const char*) {}
-void familytree::InputNewSequence(const char*) {}
-void familytree::reconstruct_seq(const char*, const FragmentChain*) {}
-void familytree::AddBlank(char*, int, int) {}
-void familytree::AddBlankNum(int*, int, int, int) {}
-void familytree::numcpy(int*, const int*, int, int, int) {}
+namespace {
+
+std::string frame_limit_message() {
+    return "the alignment frame would grow beyond " + std::to_string(familytree::max_columns) + " columns";
+}
+
+// Letters of the combined root and of the new sequence that an edit script covers, and the
+// columns it opens. Counted in 64 bits so that no chain can wrap the sums.
+struct ScriptTotals {
+    std::int64_t root_letters = 0;
+    std::int64_t new_letters = 0;
+    std::int64_t opened = 0;
+};
+
+// One cheap pass over the script before anything is written: a run of unknown kind or of
+// negative length is a fault of the aligner, not of the user's data.
+ScriptTotals total_script(const FragmentChain* chain) {
+    ScriptTotals totals;
+    for (const FragmentNode* run = chain->head; run != nullptr; run = run->next) {
+        if (run->type < POI || run->type > BLK || run->length < 0)
+            throw std::logic_error("edit script holds a run of kind " + std::to_string(run->type) +
+                                   " and length " + std::to_string(run->length));
+        if (run->type != INS) totals.root_letters += run->length;
+        if (run->type != DEL) totals.new_letters += run->length;
+        if (run->type == INS) totals.opened += run->length;
+    }
+    return totals;
+}
+
+}  // namespace
+
+void familytree::InitializeCombRoot(const char* seq) {
+    std::size_t length = std::strlen(seq);
+    if (length > static_cast<std::size_t>(max_columns)) throw KeldoError(frame_limit_message());
+    ncol = static_cast<int>(length);
+    std::memcpy(comb_root, seq, length + 1);
+    std::memcpy(root_seq, seq, length + 1);
+    for (int c = 0; c < ncol; ++c) loci_id[c] = pos_id[c] = c;
+}
+
+void familytree::InputNewSequence(const char* seq) {
+    std::size_t length = std::strlen(seq);
+    // Every letter of the sequence takes a column of its own, so a longer one cannot fit.
+    if (length > static_cast<std::size_t>(max_columns)) throw KeldoError(frame_limit_message());
+    FragmentChain chain;
+    aligner->LaganAlign(comb_root, seq, ncol, static_cast<int>(length), &chain);
+    reconstruct_seq(seq, &chain);
+}
+
+// Builds the grown frame in the spare buffers and `new_seq`, then swaps the spare buffers in.
+// The script is checked first, so a faulty or oversized script leaves the frame untouched.
+void familytree::reconstruct_seq(const char* seq, const FragmentChain* chain) {
+    ScriptTotals totals = total_script(chain);
+    std::int64_t seq_length = static_cast<std::int64_t>(std::strlen(seq));
+    if (totals.root_letters != ncol || totals.new_letters != seq_length)
+        throw std::logic_error("edit script covers " + std::to_string(totals.root_letters) + " of " +
+                               std::to_string(ncol) + " frame columns and " + std::to_string(totals.new_letters) +
+                               " of " + std::to_string(seq_length) + " letters");
+    if (ncol + totals.opened > max_columns) throw KeldoError(frame_limit_message());
+
+    int out = 0, a = 0, b = 0, opened = 0;
+    for (const FragmentNode* run = chain->head; run != nullptr; run = run->next) {
+        int length = run->length;
+        switch (run->type) {
+        case INS:
+            std::memcpy(spare_comb_root + out, seq + a, length);
+            std::memcpy(new_seq + out, seq + a, length);
+            AddBlank(spare_root_seq, out, length);
+            AddBlankNum(spare_loci_id, out, ncol + opened, length);
+            a += length;
+            opened += length;
+            break;
+        case DEL:
+            std::memcpy(spare_comb_root + out, comb_root + b, length);
+            AddBlank(new_seq, out, length);
+            std::memcpy(spare_root_seq + out, root_seq + b, length);
+            numcpy(spare_loci_id, loci_id, out, b, length);
+            b += length;
+            break;
+        default:  // POI and BLK: a letter on both sides
+            std::memcpy(spare_comb_root + out, comb_root + b, length);
+            std::memcpy(new_seq + out, seq + a, length);
+            std::memcpy(spare_root_seq + out, root_seq + b, length);
+            numcpy(spare_loci_id, loci_id, out, b, length);
+            a += length;
+            b += length;
+            break;
+        }
+        out += length;
+    }
+    spare_comb_root[out] = '\0';
+    spare_root_seq[out] = '\0';
+    new_seq[out] = '\0';
+    for (int c = 0; c < out; ++c) pos_id[spare_loci_id[c]] = c;
+    ncol = out;
+    std::swap(comb_root, spare_comb_root);
+    std::swap(root_seq, spare_root_seq);
+    std::swap(loci_id, spare_loci_id);
+}
+
+void familytree::AddBlank(char* buffer, int start, int length) {
+    std::memset(buffer + start, '-', length);
+    buffer[start + length] = '\0';
+}
+
+void familytree::AddBlankNum(int* array, int start, int first, int length) {
+    for (int i = 0; i < length; ++i) array[start + i] = first + i;
+}
+
+void familytree::numcpy(int* target, const int* source, int target_index, int source_index, int length) {
+    std::memcpy(target + target_index, source + source_index, sizeof(int) * static_cast<std::size_t>(length));
+}

@@ -1,6 +1,84 @@
 #include "tree/familytree.h"
 
-// Placeholder bodies until re-rooting lands.
-void familytree::SetCRS(int) {}
-void familytree::SetRoot(int) {}
-void familytree::SetRootTopologyOnly(int) {}
+#include <utility>
+
+namespace {
+
+// The node of a sequence index, or null when the index is out of range or has no node.
+phylonode* node_of(phylonode* const* seq_nodes, int index) {
+    if (index < 0 || index >= familytree::max_sequences) return nullptr;
+    return seq_nodes[index];
+}
+
+// Reverses the path from `new_root` up to the current root: every node on it takes its
+// former parent as left child and keeps its other child on the right. `carry` is called on
+// each path node with the node just below it on the path (null for `new_root`) so that the
+// per-branch data can move one step down the reversed path.
+template <typename Carry>
+void reverse_path(phylonode* new_root, Carry carry) {
+    phylonode* prev = nullptr;
+    phylonode* cur = new_root;
+    while (cur != nullptr) {
+        phylonode* up = cur->parent;
+        phylonode* other = cur->lchild;
+        if (other == prev) other = cur->rchild;
+        familytree::join_tree(cur, prev, 0);
+        familytree::join_tree(other, cur, 1);
+        cur->lchild = nullptr;
+        carry(cur);
+        prev = cur;
+        cur = up;
+    }
+}
+
+}  // namespace
+
+// crs_pos counts the reference letters up to each column; crs_ins numbers the gap columns
+// of the reference that follow its last letter.
+void familytree::SetCRS(int index) {
+    phylonode* node = node_of(seq_nodes, index);
+    if (node == nullptr) return;
+    get_sequence(node, node_seq);
+    int letters = 0;
+    int gaps = 0;
+    for (int c = 0; c < ncol; ++c) {
+        if (node_seq[c] == '-') {
+            ++gaps;
+        } else {
+            gaps = 0;
+            ++letters;
+        }
+        crs_pos[c] = letters;
+        crs_ins[c] = gaps;
+    }
+}
+
+// The markers of each reversed branch move to the node that is now below it, with their
+// states exchanged, so every node keeps its full sequence.
+void familytree::SetRoot(int index) {
+    phylonode* new_root = node_of(seq_nodes, index);
+    if (new_root == nullptr || new_root == top.lchild) return;
+    get_sequence(new_root, spare_root_seq);
+    std::swap(root_seq, spare_root_seq);
+
+    marker* carried = nullptr;
+    reverse_path(new_root, [&carried](phylonode* node) {
+        marker* own = node->markers->next;
+        node->markers->next = carried;
+        node->swap_markers();
+        carried = own;
+    });
+    top.lchild = new_root;
+}
+
+void familytree::SetRootTopologyOnly(int index) {
+    phylonode* new_root = node_of(seq_nodes, index);
+    if (new_root == nullptr || new_root == top.lchild) return;
+    int carried = 0;
+    reverse_path(new_root, [&carried](phylonode* node) {
+        int own = node->nmut;
+        node->nmut = carried;
+        carried = own;
+    });
+    top.lchild = new_root;
+}

@@ -1,0 +1,134 @@
+// Builds the whole mutation tree from real genomes, in the driver's order (reference first,
+// then the samples in file order, the root last), and reports the time per inserted genome
+// at 100, 500 and 2,000 genomes, split into alignment/merge and placement, and the peak
+// memory of the process.
+//
+//   bench_tree_build SAMPLES.fasta [REFERENCE.fasta ROOT.fasta]
+//
+// The reference and root default to the bundled rCRS and RSRS. At most 1,998 samples are
+// used, so that with reference and root the run stays within 2,000 sequences.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tree/familytree.h"
+#include "tree/placement.h"
+
+namespace {
+
+struct Record {
+    std::string name;
+    std::string text;
+};
+
+std::vector<Record> read_fasta(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot open " + path);
+    std::vector<Record> records;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '>') records.push_back({line.substr(1), ""});
+        else if (!records.empty()) records.back().text += line;
+    }
+    return records;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+long peak_memory_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: %s SAMPLES.fasta [REFERENCE.fasta ROOT.fasta]\n", argv[0]);
+        return 2;
+    }
+    try {
+        std::string source_dir = KELDO_SOURCE_DIR;
+        std::vector<Record> samples = read_fasta(argv[1]);
+        Record reference = read_fasta(argc == 4 ? argv[2] : source_dir + "/examples/rCRS.fasta").at(0);
+        Record root = read_fasta(argc == 4 ? argv[3] : source_dir + "/examples/RSRS.fasta").at(0);
+        const int max_samples = familytree::max_sequences - 2;
+        if (static_cast<int>(samples.size()) > max_samples) samples.resize(max_samples);
+        const int n = static_cast<int>(samples.size()) + 2;
+        std::printf("%d samples from %s\n", n - 2, argv[1]);
+
+        long memory_before_tree = peak_memory_kib();
+        auto tree = std::make_unique<familytree>();
+        tree->Is_human_mtdna();
+
+        // Index order of the driver: samples 0..n-3, reference n-2, root n-1.
+        std::vector<std::pair<int, const Record*>> order;
+        order.emplace_back(n - 2, &reference);
+        for (int i = 0; i < n - 2; ++i) order.emplace_back(i, &samples[i]);
+        order.emplace_back(n - 1, &root);
+
+        double align_total = 0, place_total = 0, align_window = 0, place_window = 0;
+        int window_start = 1;
+        auto start = std::chrono::steady_clock::now();
+        std::vector<std::string> report;
+        auto checkpoint = [&](int genomes) {
+            int inserted = genomes - 1;  // the first genome is not aligned or placed
+            int window = genomes - window_start;
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          "%5d genomes: %7.2f ms per genome (align+merge %7.2f, place %6.3f); last %4d: %7.2f ms "
+                          "(align+merge %7.2f, place %6.3f); %5d columns",
+                          genomes, 1e3 * (align_total + place_total) / inserted, 1e3 * align_total / inserted,
+                          1e3 * place_total / inserted, window, 1e3 * (align_window + place_window) / window,
+                          1e3 * align_window / window, 1e3 * place_window / window, tree->ncol);
+            report.emplace_back(line);
+            align_window = place_window = 0;
+            window_start = genomes;
+        };
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            auto [index, record] = order[k];
+            const char* text = record->text.c_str();
+            if (k == 0) {
+                tree->add_tree(text, index);
+                continue;
+            }
+            auto t0 = std::chrono::steady_clock::now();
+            tree->InputNewSequence(text);
+            double align = seconds_since(t0);
+            auto t1 = std::chrono::steady_clock::now();
+            place_merged_sequence(*tree, index);
+            ++tree->nseq;
+            double place = seconds_since(t1);
+            align_total += align;
+            align_window += align;
+            place_total += place;
+            place_window += place;
+            int genomes = static_cast<int>(k) + 1;
+            if (genomes == 100 || genomes == 500 || genomes == 2000 ||
+                (k + 1 == order.size() && genomes != 100 && genomes != 500))
+                checkpoint(genomes);
+        }
+        double total = seconds_since(start);
+        std::printf("\n");
+        for (const std::string& line : report) std::printf("%s\n", line.c_str());
+        std::printf("whole build: %.2f s for %d genomes\n", total, n);
+        std::printf("peak memory: %ld KiB (%ld KiB before the tree was built)\n", peak_memory_kib(),
+                    memory_before_tree);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_tree_build: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// File-system services of the program, on POSIX. Every failure is thrown as KeldoError with a
+// message naming the path and the reason.
+
+// dir and name joined by one '/', as the platform wants; an empty dir gives name alone.
+std::string join_path(const char* dir, const char* name);
+
+// Whether name ends in ".fasta", letters compared without regard to case.
+bool has_fasta_suffix(const char* name);
+
+// Names of the regular files of a directory whose names end in ".fasta" (any case), sorted by
+// the byte order of the names. Symbolic links count as the files they point at. The working
+// directory is left alone.
+std::vector<std::string> list_fasta_files(const char* dir);
+
+// Opens a file for reading as bytes; refuses directories, which fopen would accept.
+FILE* open_input_file(const char* path);
+
+// An output file that reports every failed write and a failed close. The destructor closes a
+// file that was not finished (after an error) without reporting.
+class OutputFile {
+public:
+    explicit OutputFile(const char* path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void write(const char* bytes, std::size_t count);
+    FILE* get() const { return file_; }
+    // Flushes and closes the file; throws when anything written to it was lost.
+    void finish();
+
+private:
+    [[noreturn]] void fail(int error_number);
+    std::string path_;
+    FILE* file_;
+};

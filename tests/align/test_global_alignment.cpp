@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "align/edit_script.h"
+#include "align/global_alignment.h"
+#include "align/linear_space_alignment.h"
+#include "align/matrix.h"
+#include "align/scoring.h"
+
+using edit_script::IsCompleteScript;
+using edit_script::Runs;
+using edit_script::RunsOf;
+using edit_script::ScoreOf;
+
+namespace {
+
+// One aligner for the whole file: its matrices are large.
+GlobalAlignment& Aligner() {
+    static GlobalAlignment aligner;
+    return aligner;
+}
+
+Runs Align(const std::string& a, const std::string& b) {
+    FragmentChain chain;
+    Aligner().GlobalAlign(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain);
+    return RunsOf(chain);
+}
+
+// Best affine score of a against b over every alignment, from full matrices.
+long OptimalScore(const std::string& a, const std::string& b) {
+    const long none = -1000000;
+    const size_t n = a.size(), m = b.size();
+    std::vector<std::vector<long>> best(n + 1, std::vector<long>(m + 1, none)), del = best, ins = best;
+    best[0][0] = 0;
+    for (size_t i = 0; i <= n; ++i) {
+        for (size_t j = 0; j <= m; ++j) {
+            if (i > 0) del[i][j] = std::max(del[i - 1][j] + gapc, best[i - 1][j] + gaps);
+            if (j > 0) ins[i][j] = std::max(ins[i][j - 1] + gapc, best[i][j - 1] + gaps);
+            if (i > 0 && j > 0) best[i][j] = best[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? match : mismatch);
+            if (i > 0 || j > 0) best[i][j] = std::max({best[i][j], del[i][j], ins[i][j]});
+        }
+    }
+    return best[n][m];
+}
+
+// The same optimum in memory linear in b, for long stretches.
+long OptimalScoreLinear(const std::string& a, const std::string& b) {
+    const long none = -1000000000;
+    const size_t m = b.size();
+    std::vector<long> best(m + 1), del(m + 1, none);
+    best[0] = 0;
+    for (size_t j = 1; j <= m; ++j) best[j] = gaps + static_cast<long>(j - 1) * gapc;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        long diagonal = best[0];
+        del[0] = std::max(del[0] + gapc, best[0] + gaps);
+        best[0] = del[0];
+        long ins = none;
+        for (size_t j = 1; j <= m; ++j) {
+            del[j] = std::max(del[j] + gapc, best[j] + gaps);
+            ins = std::max(ins + gapc, best[j - 1] + gaps);
+            const long h = std::max({diagonal + (a[i - 1] == b[j - 1] ? match : mismatch), del[j], ins});
+            diagonal = best[j];
+            best[j] = h;
+        }
+    }
+    return best[m];
+}
+
+std::string RandomSequence(std::mt19937& rng, size_t length, const std::string& alphabet) {
+    std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+    std::string s(length, 'A');
+    for (char& c : s) c = alphabet[pick(rng)];
+    return s;
+}
+
+// A copy of `s` with substitutions and short insertions and deletions at the given rate.
+std::string Mutate(std::mt19937& rng, const std::string& s, double rate, const std::string& alphabet) {
+    std::uniform_real_distribution<double> chance(0, 1);
+    std::uniform_int_distribution<int> gapLength(1, 12);
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double r = chance(rng);
+        if (r < rate / 3) {
+            out += RandomSequence(rng, 1, alphabet);
+        } else if (r < 2 * rate / 3) {
+            i += gapLength(rng) - 1;  // deletion
+        } else if (r < rate) {
+            out += s[i] + RandomSequence(rng, gapLength(rng), alphabet);
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(MatrixHelpers, WhichMaxTakesTheFirstLargest) {
+    const int tie[3] = {4, 9, 9};
+    const int one[1] = {-3};
+    const int down[4] = {7, 2, 7, 1};
+    EXPECT_EQ(which_max(3, tie), 1);
+    EXPECT_EQ(which_max(1, one), 0);
+    EXPECT_EQ(which_max(4, down), 0);
+    EXPECT_EQ(max(3, -2), 3);
+}
+
+struct WorkedExample {
+    const char* a;
+    const char* b;
+    Runs runs;
+};
+
+TEST(GlobalAlign, WorkedExamplesComeOutRunForRun) {
+    const WorkedExample cases[] = {
+        {"ACGT", "ACGT", {{BLK, 4}}},
+        {"A", "C", {{POI, 1}}},
+        {"A", "AC", {{BLK, 1}, {INS, 1}}},
+        {"AC", "A", {{BLK, 1}, {DEL, 1}}},
+        {"ACGTACGT", "ACGT", {{DEL, 4}, {BLK, 4}}},
+        {"ACGT", "ACGTACGT", {{INS, 4}, {BLK, 4}}},
+        {"AAAA", "AA", {{DEL, 2}, {BLK, 2}}},
+        {"ACGT", "AGT", {{BLK, 1}, {DEL, 1}, {BLK, 2}}},
+        {"ACGTTTGCA", "ACGGCA", {{BLK, 3}, {DEL, 3}, {BLK, 3}}},
+        {"TTTTTT", "AAAA", {{DEL, 2}, {POI, 4}}},
+        {"AB", "ab", {{POI, 2}}},
+        // A deletion goes on until the score matrix shows its opening step.
+        {"TTCGA", "TGAC", {{BLK, 1}, {DEL, 2}, {BLK, 2}, {INS, 1}}},
+        // The insertion taken at the corner runs to the edge: a script below the optimum.
+        {"ACG", "CGAA", {{DEL, 3}, {INS, 4}}},
+    };
+    for (const WorkedExample& c : cases) EXPECT_EQ(Align(c.a, c.b), c.runs) << c.a << " with " << c.b;
+}
+
+TEST(GlobalAlign, MatrixCellsOfTheWorkedExamples) {
+    GlobalAlignment& aligner = Aligner();
+    Align("ACGT", "ACGT");
+    EXPECT_EQ(aligner.score[4][4], 20);
+    Align("TTTTTT", "AAAA");
+    EXPECT_EQ(aligner.score[6][4], -7);
+    Align("TTCGA", "TGAC");
+    EXPECT_EQ(aligner.score[3][1] - aligner.score[2][1], -1);
+    Align("ACG", "CGAA");
+    EXPECT_EQ(aligner.score[3][4], -3);
+    // An insertion after a leading deletion along the first column goes on at gapc.
+    EXPECT_EQ(aligner.insscore[3][1], gaps + 2 * gapc + gapc);
+}
+
+TEST(GlobalAlign, RunsGoInFrontOfAnExistingChain) {
+    FragmentChain chain;
+    chain.insert(BLK, 7);
+    chain.insert(INS, 2);
+    Aligner().GlobalAlign("ACGT", "AGT", 4, 3, &chain);
+    EXPECT_EQ(RunsOf(chain), (Runs{{BLK, 1}, {DEL, 1}, {BLK, 2}, {INS, 2}, {BLK, 7}}));
+}
+
+TEST(GlobalAlign, EmptyStretchGivesOneGapRun) {
+    EXPECT_EQ(Align("ACG", ""), (Runs{{DEL, 3}}));
+    EXPECT_EQ(Align("", "ACGTA"), (Runs{{INS, 5}}));
+    EXPECT_EQ(Align("", ""), Runs{});
+}
+
+TEST(GlobalAlign, EveryScriptAccountsForEveryLetterOnce) {
+    std::mt19937 rng(7);
+    const std::string alphabet = "ACGTNacgt-";
+    std::uniform_int_distribution<size_t> length(1, 120);
+    for (int round = 0; round < 300; ++round) {
+        const std::string a = RandomSequence(rng, length(rng), round % 2 ? "ACGT" : alphabet);
+        const std::string b = round % 3 ? Mutate(rng, a, 0.2, alphabet) : RandomSequence(rng, length(rng), alphabet);
+        if (b.empty()) continue;
+        const Runs runs = Align(a, b);
+        ASSERT_TRUE(IsCompleteScript(a, b, runs)) << a << " with " << b;
+        EXPECT_LE(ScoreOf(a, b, runs), Aligner().score[a.size()][b.size()]);
+    }
+}
+
+TEST(GlobalAlign, FullCapacityStretchesAreAlignedCompletely) {
+    std::mt19937 rng(11);
+    const std::string a = RandomSequence(rng, GlobalAlignment::capacity, "ACGT");
+    const std::string b = Mutate(rng, a, 0.05, "ACGT").substr(0, GlobalAlignment::capacity);
+    EXPECT_TRUE(IsCompleteScript(a, b, Align(a, b)));
+}
+
+// The linear-memory path on small pieces, with tiny full-matrix pieces so that the split
+// and every edge condition of the halves are exercised, against the exhaustive optimum.
+TEST(LinearSpaceAlignment, FindsTheOptimalScore) {
+    LinearSpaceAlignment aligner;
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<size_t> length(0, 40);
+    const long cutovers[] = {4, 9, 30, 200, LinearSpaceAlignment::defaultCutover};
+    for (int round = 0; round < 1500; ++round) {
+        const std::string alphabet = round % 4 == 0 ? "ACGTNa-" : round % 4 == 1 ? "AC" : "ACGT";
+        const std::string a = RandomSequence(rng, length(rng), alphabet);
+        const std::string b = round % 2 ? Mutate(rng, a, 0.3, alphabet) : RandomSequence(rng, length(rng), alphabet);
+        const long cutover = cutovers[round % 5];
+        FragmentChain chain;
+        const int reported = aligner.Align(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain, cutover);
+        const Runs runs = RunsOf(chain);
+        ASSERT_TRUE(IsCompleteScript(a, b, runs)) << a << " with " << b << " cut " << cutover;
+        const long optimum = OptimalScore(a, b);
+        ASSERT_EQ(ScoreOf(a, b, runs), optimum) << a << " with " << b << " cut " << cutover;
+        ASSERT_EQ(reported, optimum) << a << " with " << b << " cut " << cutover;
+        for (size_t k = 1; k < runs.size(); ++k) ASSERT_NE(runs[k].first, runs[k - 1].first) << "unmerged runs";
+    }
+}
+
+TEST(LinearSpaceAlignment, LeavesEarlierRunsAlone) {
+    LinearSpaceAlignment aligner;
+    FragmentChain chain;
+    chain.insert(DEL, 3);
+    aligner.Align("ACGTT", "ACG", 5, 3, &chain, 4);
+    EXPECT_EQ(RunsOf(chain), (Runs{{BLK, 3}, {DEL, 2}, {DEL, 3}}));
+}
+
+TEST(GlobalAlign, LongStretchesGetACompleteOptimalScript) {
+    std::mt19937 rng(5);
+    const std::string a = RandomSequence(rng, 10000, "ACGT");
+    std::string b = Mutate(rng, a, 0.04, "ACGT");
+    b.resize(12000, 'G');  // related, with a long tail of one letter at the end
+    std::uniform_int_distribution<size_t> where(0, b.size() - 1);
+    for (int k = 0; k < 50; ++k) b[where(rng)] = 'N';
+    FragmentChain chain;
+    Aligner().GlobalAlign(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain);
+    const Runs runs = RunsOf(chain);
+    ASSERT_TRUE(IsCompleteScript(a, b, runs));
+    EXPECT_EQ(ScoreOf(a, b, runs), OptimalScoreLinear(a, b));
+}

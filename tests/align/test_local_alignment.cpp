@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "align/local_alignment.h"
+#include "align/scoring.h"
+
+namespace {
+
+using Fragment = std::tuple<unsigned, unsigned, unsigned>;  // startA, startB, length
+
+std::vector<Fragment> FragmentsOf(const LocalFragmentChain& chain) {
+    std::vector<Fragment> out;
+    for (const LocalFragmentNode* f = chain.head; f != nullptr; f = f->next) out.emplace_back(f->startA, f->startB, f->length);
+    return out;
+}
+
+std::vector<Fragment> Find(LocalAlignment& finder, const std::string& a, const std::string& b) {
+    LocalFragmentChain chain;
+    finder.LocalAlign(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain);
+    finder.Reset();
+    return FragmentsOf(chain);
+}
+
+std::vector<Fragment> Find(const std::string& a, const std::string& b) {
+    LocalAlignment finder;
+    return Find(finder, a, b);
+}
+
+std::set<std::string> Words(const std::string& s) {
+    std::set<std::string> words;
+    for (size_t i = 0; i + 8 <= s.size(); ++i) words.insert(s.substr(i, 8));
+    return words;
+}
+
+// A random sequence over `alphabet` whose 8-letter words all differ from each other and
+// from those of `avoid`.
+std::string FreshSequence(std::mt19937& rng, size_t length, const std::string& alphabet, const std::string& avoid = "") {
+    const std::set<std::string> taken = Words(avoid);
+    std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+    for (;;) {
+        std::string s(length, 'A');
+        for (char& c : s) c = alphabet[pick(rng)];
+        const std::set<std::string> words = Words(s);
+        bool clash = length >= 8 && words.size() != length - 7;
+        for (const std::string& w : words) clash = clash || taken.count(w) > 0;
+        if (!clash) return s;
+    }
+}
+
+// The search done the plain way: every window of B against every position of A, each
+// candidate tested against every fragment found so far.
+std::vector<Fragment> PlainSearch(const std::string& a, const std::string& b, std::vector<Fragment> found = {}) {
+    const size_t before = found.size();
+    if (a.size() < 8 || b.size() < 8) return {};
+    auto codes = [](const std::string& s) {
+        std::vector<unsigned> out(s.size() - 7, 0);
+        for (size_t p = 0; p < out.size(); ++p)
+            for (size_t k = 0; k < 8; ++k) out[p] = out[p] * 4 + LocalAlignment::LetterToValue(s[p + k]);
+        return out;
+    };
+    const std::vector<unsigned> codeA = codes(a), codeB = codes(b);
+    for (size_t j = 0; j < codeB.size(); ++j) {
+        for (size_t p = codeA.size(); p-- > 0;) {
+            if (codeA[p] != codeB[j]) continue;
+            bool inside = false;
+            for (auto [fa, fb, fl] : found) inside = inside || (fa - fb == static_cast<unsigned>(p - j) && fa <= p && p < fa + fl);
+            if (inside) continue;
+            size_t length = 8;
+            while (p + length < a.size() && j + length < b.size() && a[p + length] == b[j + length]) ++length;
+            if (length >= static_cast<size_t>(threshold)) found.emplace_back(p, j, length);
+        }
+    }
+    return {found.begin() + static_cast<long>(before), found.end()};
+}
+
+}  // namespace
+
+TEST(LocalAlignment, LetterValuesAndRollingCodes) {
+    const std::pair<char, int> values[] = {{'A', 0}, {'T', 1}, {'C', 2}, {'G', 3}, {'a', 0}, {'t', 0},
+                                           {'N', 0}, {'-', 0}, {' ', 0}, {'\0', 0}};
+    for (auto [letter, value] : values) EXPECT_EQ(LocalAlignment::LetterToValue(letter), value) << letter;
+
+    unsigned long code = 0;  // AAAAAAAA
+    LocalAlignment::CounterValue(0, &code, 3);
+    EXPECT_EQ(code, 3u);  // AAAAAAAG
+    code = 3u * coefficient + 2;  // GAAAAAAC
+    LocalAlignment::CounterValue(3, &code, 1);
+    EXPECT_EQ(code, 2u * 4 + 1);  // AAAAAACT
+}
+
+TEST(LocalAlignment, WorkedExamples) {
+    std::mt19937 rng(1);
+    const std::string same = FreshSequence(rng, 100, "ACGT");
+    EXPECT_EQ(Find(same, same), (std::vector<Fragment>{{0, 0, 100}}));
+
+    const std::string tail = FreshSequence(rng, 30, "CGT");
+    EXPECT_EQ(Find("NNNNNNNN" + tail, "AAAAAAAA" + tail), (std::vector<Fragment>{{0, 0, 38}}));
+
+    for (unsigned shared : {19u, 20u}) {
+        const std::string stretch = FreshSequence(rng, shared, "ACGT");
+        const std::string a = FreshSequence(rng, 30, "ACGT", stretch) + stretch + FreshSequence(rng, 30, "ACGT", stretch);
+        std::string b;
+        do {
+            b = FreshSequence(rng, 25, "ACGT", a) + stretch + FreshSequence(rng, 35, "ACGT", a);
+        } while (b[24] == a[29] || b[25 + shared] == a[30 + shared] || Words(b).size() != b.size() - 7);
+        const std::vector<Fragment> expected =
+            shared < 20 ? std::vector<Fragment>{} : std::vector<Fragment>{{30, 25, shared}};
+        EXPECT_EQ(Find(a, b), expected) << shared;
+    }
+}
+
+TEST(LocalAlignment, RepeatedWordsGiveCandidatesInDescendingPositionOfA) {
+    std::mt19937 rng(2);
+    const std::string word = FreshSequence(rng, 24, "ACGT");
+    const std::string spacer = FreshSequence(rng, 10, "ACGT", word);
+    const std::string a = word + spacer + word + "A";
+    const std::string b = word;
+    // Both copies in A match at startB 0, the later one first; the fragment of one
+    // diagonal does not suppress the other; each ends where A or B ends.
+    EXPECT_EQ(Find(a, b), (std::vector<Fragment>{{34, 0, 24}, {0, 0, 24}}));
+}
+
+TEST(LocalAlignment, ShortSequencesGiveNoFragment) {
+    const std::string longer(40, 'A');
+    for (const std::string shortOne : {"", "A", "ACGTACG"}) {
+        EXPECT_TRUE(Find(shortOne, longer).empty());
+        EXPECT_TRUE(Find(longer, shortOne).empty());
+    }
+}
+
+TEST(LocalAlignment, TestHitNeedsTheSameDiagonalAndAStartInside) {
+    const LocalFragmentNode found(10, 4, 20, nullptr);
+    const struct {
+        unsigned startA, startB;
+        int expected;
+    } cases[] = {{10, 4, 0}, {29, 23, 0}, {30, 24, 1}, {9, 3, 1}, {15, 4, 1}, {16, 10, 0}, {15, 10, 1}};
+    for (const auto& c : cases) {
+        const LocalFragmentNode candidate(c.startA, c.startB, 8, nullptr);
+        EXPECT_EQ(LocalAlignment::TestHit(&found, &candidate), c.expected) << c.startA << "," << c.startB;
+    }
+}
+
+// The diagonal index must give what the scan over all fragments gives, and one finder
+// reused with Reset must behave like a new one.
+TEST(LocalAlignment, SearchMatchesThePlainScan) {
+    std::mt19937 rng(9);
+    LocalAlignment finder;
+    std::uniform_int_distribution<size_t> length(0, 300);
+    std::uniform_real_distribution<double> chance(0, 1);
+    const std::string alphabets[] = {"ACGT", "AC", "ACGTNacgt-", "AAAAAAAAC"};
+    for (int round = 0; round < 200; ++round) {
+        const std::string& alphabet = alphabets[round % 4];
+        std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+        std::string a(length(rng), 'A');
+        for (char& c : a) c = alphabet[pick(rng)];
+        std::string b;
+        for (char c : a) {
+            const double r = chance(rng);
+            if (r < 0.03) continue;
+            b += r < 0.08 ? alphabet[pick(rng)] : c;
+            if (r > 0.97) b += alphabet[pick(rng)];
+        }
+        if (round % 5 == 0) b += a;  // every word of A again, on other diagonals
+        ASSERT_EQ(Find(finder, a, b), PlainSearch(a, b)) << a << " with " << b;
+    }
+}
+
+TEST(LocalAlignment, FragmentsAlreadyInTheChainSuppressCandidates) {
+    std::mt19937 rng(4);
+    const std::string a = FreshSequence(rng, 60, "ACGT");
+    const std::string b = a.substr(10);
+    EXPECT_EQ(Find(a, b), (std::vector<Fragment>{{10, 0, 50}}));
+
+    LocalAlignment finder;
+    LocalFragmentChain chain;
+    chain.insert(new LocalFragmentNode(10, 0, 25, nullptr));
+    finder.LocalAlign(a.data(), b.data(), 60, 50, &chain);
+    finder.Reset();
+    // The first window past the fragment that was there starts a new one.
+    EXPECT_EQ(FragmentsOf(chain), (std::vector<Fragment>{{10, 0, 25}, {35, 25, 25}}));
+    EXPECT_EQ(PlainSearch(a, b, {{10, 0, 25}}), (std::vector<Fragment>{{35, 25, 25}}));
+}
+
+TEST(LocalFragmentChain, PrintListsFoundOrderOrTheBestChainBackwards) {
+    LocalFragmentChain chain;
+    auto* first = new LocalFragmentNode(0, 5, 20, nullptr);
+    auto* second = new LocalFragmentNode(40, 30, 25, nullptr);
+    chain.insert(first);
+    chain.insert(second);
+    second->prev = first;
+    chain.best = second;
+
+    testing::internal::CaptureStdout();
+    chain.print(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " A: from 0 to 19 B: from 5 to 24 length: 20\n A: from 40 to 64 B: from 30 to 54 length: 25\n");
+    testing::internal::CaptureStdout();
+    chain.print(1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " A: from 40 to 64 B: from 30 to 54 length: 25\n A: from 0 to 19 B: from 5 to 24 length: 20\n");
+}

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sequences/scratch_dir.h"
+
+namespace {
+
+const std::string examples = std::string(KELDO_SOURCE_DIR) + "/examples/";
+const std::string reference = examples + "rCRS.fasta";
+const std::string root = examples + "RSRS.fasta";
+const char* const output_files[] = {"KELDO_tree.txt", "KELDO_dendrogram.txt", "KELDO_loci.txt", "KELDO_Alignment.txt"};
+
+struct KeldoRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs keldo in dir with stdin from /dev/null, started through launcher when one is given;
+// its console output is kept outside dir.
+KeldoRun run_keldo(const ScratchDir& dir, const std::vector<std::string>& args, const std::vector<std::string>& launcher = {}) {
+    ScratchDir console;
+    std::filesystem::permissions(console.path(), std::filesystem::perms::all);
+    std::string command = "cd " + shell_quoted(dir.path().string()) + " &&";
+    for (const std::string& word : launcher) command += " " + shell_quoted(word);
+    command += " " + shell_quoted(KELDO_BINARY);
+    for (const std::string& arg : args) command += " " + shell_quoted(arg);
+    command += " </dev/null >" + shell_quoted(console.at("out")) + " 2>" + shell_quoted(console.at("err"));
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_whole_file(console.at("out")), read_whole_file(console.at("err"))};
+}
+
+std::string sequences(int count, int length) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += ">s" + std::to_string(i) + "\n" + std::string(length, 'A') + "\n";
+    return text;
+}
+
+TEST(CommandLine, ErrorsGiveOneMessageAndNoOutputFiles) {
+    const struct {
+        const char* what;
+        std::function<void(const ScratchDir&)> prepare;
+        std::vector<std::string> args;
+        int status;
+        std::string message;  // what stderr must hold
+    } cases[] = {
+        {"no arguments", {}, {}, 2, "usage: keldo <mode> <source> [<reference file> <root file>]\n"},
+        {"two arguments", {}, {"f"}, 2, "usage: keldo"},
+        {"missing file", {}, {"f", "missing.fasta", reference, root}, 1,
+         "keldo: error: cannot open \"missing.fasta\": No such file or directory\n"},
+        {"directory in file mode", [](const ScratchDir& d) { std::filesystem::create_directory(d.path() / "dir"); },
+         {"f", "dir", reference, root}, 1,
+         "keldo: error: cannot read \"dir\": it is a directory, not a FASTA file\n"},
+        {"empty file", [](const ScratchDir& d) { d.write("empty.fasta", ""); }, {"f", "empty.fasta", reference, root}, 1,
+         "keldo: error: no sequences in \"empty.fasta\" (no line starting with '>')\n"},
+        {"no header", [](const ScratchDir& d) { d.write("blank.fasta", "\n  \n"); }, {"f", "blank.fasta", reference, root}, 1,
+         "keldo: error: no sequences in \"blank.fasta\" (no line starting with '>')\n"},
+        {"text before the first header", [](const ScratchDir& d) { d.write("pre.fasta", "ACGT\n>a\nAC\n"); },
+         {"f", "pre.fasta", reference, root}, 1,
+         "keldo: error: \"pre.fasta\": text before the first header line (a line starting with '>')\n"},
+        {"missing directory", {}, {"d", "nowhere", reference, root}, 1,
+         "keldo: error: cannot open directory \"nowhere\": No such file or directory\n"},
+        {"file in directory mode", [](const ScratchDir& d) { d.write("a.fasta", ">a\nA\n"); }, {"d", "a.fasta", reference, root}, 1,
+         "keldo: error: cannot open directory \"a.fasta\": not a directory\n"},
+        {"missing root file", [](const ScratchDir& d) { d.write("a.fasta", ">a\nA\n"); }, {"f", "a.fasta", reference, "none.fasta"},
+         1, "keldo: error: cannot open \"none.fasta\": No such file or directory\n"},
+        {"reference file with two sequences", [](const ScratchDir& d) { d.write("two.fasta", sequences(2, 5)); },
+         {"f", reference, "two.fasta", root}, 1,
+         "keldo: error: the reference file \"two.fasta\" holds 2 sequences; it must hold exactly one\n"},
+        {"too few sequences", {}, {"f", reference}, 1,
+         "keldo: error: 1 sequence read; keldo needs at least two (the reference and the root are the last two)\n"},
+        {"too many sequences", [](const ScratchDir& d) { d.write("many.fasta", sequences(2001, 1)); }, {"f", "many.fasta"}, 1,
+         "keldo: error: \"many.fasta\": sequence \">s2000\" would be number 2001, but keldo holds at most 2000 sequences\n"},
+        {"too long", [](const ScratchDir& d) { d.write("long.fasta", sequences(1, 65530)); }, {"f", "long.fasta", reference, root},
+         1, "keldo: error: \"long.fasta\": sequence \">s0\" is longer than 65529 letters\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        if (c.prepare) c.prepare(dir);
+        KeldoRun run = run_keldo(dir, c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message);
+        EXPECT_EQ(run.out, "");
+        for (const char* name : output_files) EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
+    }
+}
+
+TEST(CommandLine, DirectoryWithoutPermissions) {
+    using std::filesystem::perms;
+    const struct {
+        const char* name;
+        perms permissions;
+        std::string message;
+    } cases[] = {
+        {"locked", perms::owner_read | perms::group_read | perms::others_read,
+         "keldo: error: cannot enter directory \"locked\": Permission denied\n"},
+        {"closed", perms::none, "keldo: error: cannot open directory \"closed\": Permission denied\n"},
+    };
+    // Permissions do not bind the superuser: then the runs are made as an ordinary user.
+    std::vector<std::string> launcher;
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "running as root without setpriv";
+        launcher = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        std::filesystem::permissions(dir.path(), perms::all);
+        std::filesystem::create_directory(dir.path() / c.name);
+        dir.write(std::string(c.name) + "/a.fasta", ">a\nA\n");
+        std::filesystem::permissions(dir.path() / c.name, c.permissions);
+        KeldoRun run = run_keldo(dir, {"d", c.name, reference, root}, launcher);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.message);
+    }
+}
+
+TEST(CommandLine, ReadsExamplesAndReportsTheCount) {
+    ScratchDir dir;
+    KeldoRun run = run_keldo(dir, {"f", examples + "global-genbank-45.fasta", reference, root});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 20), "\n47 sequences read.\n");
+    EXPECT_NE(run.out.find("\nRunning time = "), std::string::npos);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(CommandLine, DirectoryModeWithoutReferenceArguments) {
+    // With three arguments the last two sequences read serve as reference and root.
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "in");
+    std::filesystem::copy_file(reference, dir.path() / "in" / "a.fasta");
+    std::filesystem::copy_file(root, dir.path() / "in" / "B.FASTA");
+    dir.write("in/c.txt", ">ignored\nACGT\n");
+    KeldoRun run = run_keldo(dir, {"d", "in"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 19), "\n2 sequences read.\n");
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/error.h"
+#include "tree/familytree.h"
+
+namespace {
+
+using Script = std::vector<std::pair<int, int>>;  // (kind, length) from the first column on
+
+FragmentChain* fill_chain(FragmentChain& chain, const Script& script) {
+    for (auto it = script.rbegin(); it != script.rend(); ++it) chain.insert(it->first, it->second);
+    return &chain;
+}
+
+void merge(familytree& tree, const std::string& seq, const Script& script) {
+    FragmentChain chain;
+    tree.reconstruct_seq(seq.c_str(), fill_chain(chain, script));
+}
+
+std::vector<int> first_ints(const int* array, int n) { return std::vector<int>(array, array + n); }
+
+struct Frame {
+    std::string comb_root, root_seq;
+    std::vector<int> loci_id, pos_id;
+};
+
+Frame frame_of(const familytree& tree) {
+    return {tree.comb_root, tree.root_seq, first_ints(tree.loci_id, tree.ncol), first_ints(tree.pos_id, tree.ncol)};
+}
+
+void expect_frame(const familytree& tree, const Frame& want) {
+    EXPECT_EQ(tree.ncol, static_cast<int>(want.comb_root.size()));
+    EXPECT_EQ(std::string(tree.comb_root), want.comb_root);
+    EXPECT_EQ(std::string(tree.root_seq), want.root_seq);
+    EXPECT_EQ(first_ints(tree.loci_id, tree.ncol), want.loci_id);
+    EXPECT_EQ(first_ints(tree.pos_id, tree.ncol), want.pos_id);
+}
+
+}  // namespace
+
+TEST(ProgressiveMerge, InitializeDefinesFrameWithIdentitySiteIds) {
+    familytree tree;
+    tree.InitializeCombRoot("ACGTA");
+    expect_frame(tree, {"ACGTA", "ACGTA", {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}});
+}
+
+// Each row starts from the frame ACGTA (site ids 0..4) and merges one new sequence.
+TEST(ProgressiveMerge, ScriptsOpenColumnsAndKeepSiteIds) {
+    struct Case {
+        const char* what;
+        const char* seq;
+        Script script;
+        Frame want;
+        const char* new_seq;
+    };
+    const std::vector<Case> cases = {
+        {"insertion in the middle", "ACGCCTA", {{BLK, 3}, {INS, 2}, {BLK, 2}},
+         {"ACGCCTA", "ACG--TA", {0, 1, 2, 5, 6, 3, 4}, {0, 1, 2, 5, 6, 3, 4}}, "ACGCCTA"},
+        {"same as the combined root", "ACGTA", {{BLK, 5}},
+         {"ACGTA", "ACGTA", {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}}, "ACGTA"},
+        {"substitution run", "ACCTA", {{BLK, 2}, {POI, 1}, {BLK, 2}},
+         {"ACGTA", "ACGTA", {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}}, "ACCTA"},
+        {"insertion at the end", "ACGTAGG", {{BLK, 5}, {INS, 2}},
+         {"ACGTAGG", "ACGTA--", {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6}}, "ACGTAGG"},
+        {"insertion at the start", "TACGTA", {{INS, 1}, {BLK, 5}},
+         {"TACGTA", "-ACGTA", {5, 0, 1, 2, 3, 4}, {1, 2, 3, 4, 5, 0}}, "TACGTA"},
+        {"two insertions numbered in column order", "TACGGTA", {{INS, 1}, {BLK, 3}, {INS, 1}, {BLK, 2}},
+         {"TACGGTA", "-ACG-TA", {5, 0, 1, 2, 6, 3, 4}, {1, 2, 3, 5, 6, 0, 4}}, "TACGGTA"},
+        {"deletion", "ATA", {{BLK, 1}, {DEL, 2}, {BLK, 2}},
+         {"ACGTA", "ACGTA", {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}}, "A--TA"},
+        {"neighbouring runs of one kind", "ACGCCTA", {{BLK, 2}, {BLK, 1}, {INS, 1}, {INS, 1}, {BLK, 2}},
+         {"ACGCCTA", "ACG--TA", {0, 1, 2, 5, 6, 3, 4}, {0, 1, 2, 5, 6, 3, 4}}, "ACGCCTA"},
+        {"insertion against a deletion", "AGGTA", {{BLK, 1}, {DEL, 2}, {INS, 2}, {BLK, 2}},
+         {"ACGGGTA", "ACG--TA", {0, 1, 2, 5, 6, 3, 4}, {0, 1, 2, 5, 6, 3, 4}}, "A--GGTA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        familytree tree;
+        tree.InitializeCombRoot("ACGTA");
+        merge(tree, c.seq, c.script);
+        expect_frame(tree, c.want);
+        EXPECT_EQ(std::string(tree.new_seq), c.new_seq);
+    }
+}
+
+// A second merge sees the gaps and site ids of the first: the root keeps gaps in every
+// column opened after it, and a repeated insertion reuses the columns opened before.
+TEST(ProgressiveMerge, LaterMergesBuildOnGrownFrame) {
+    familytree tree;
+    tree.InitializeCombRoot("ACGTA");
+    merge(tree, "ACGCCTA", {{BLK, 3}, {INS, 2}, {BLK, 2}});
+    merge(tree, "TACGCCTA", {{INS, 1}, {BLK, 7}});
+    expect_frame(tree, {"TACGCCTA", "-ACG--TA", {7, 0, 1, 2, 5, 6, 3, 4}, {1, 2, 3, 6, 7, 4, 5, 0}});
+    EXPECT_EQ(std::string(tree.new_seq), "TACGCCTA");
+    merge(tree, "ACGCTA", {{DEL, 1}, {BLK, 4}, {DEL, 1}, {BLK, 2}});
+    expect_frame(tree, {"TACGCCTA", "-ACG--TA", {7, 0, 1, 2, 5, 6, 3, 4}, {1, 2, 3, 6, 7, 4, 5, 0}});
+    EXPECT_EQ(std::string(tree.new_seq), "-ACGC-TA");
+}
+
+TEST(ProgressiveMerge, SpareBuffersAreSwappedNotCopied) {
+    familytree tree;
+    tree.InitializeCombRoot("ACGTA");
+    char* comb_root = tree.comb_root;
+    char* root_seq = tree.root_seq;
+    int* loci_id = tree.loci_id;
+    char* spare_comb_root = tree.spare_comb_root;
+    char* spare_root_seq = tree.spare_root_seq;
+    int* spare_loci_id = tree.spare_loci_id;
+    merge(tree, "ACGTA", {{BLK, 5}});
+    EXPECT_EQ(tree.comb_root, spare_comb_root);
+    EXPECT_EQ(tree.root_seq, spare_root_seq);
+    EXPECT_EQ(tree.loci_id, spare_loci_id);
+    EXPECT_EQ(tree.spare_comb_root, comb_root);
+    EXPECT_EQ(tree.spare_root_seq, root_seq);
+    EXPECT_EQ(tree.spare_loci_id, loci_id);
+}
+
+TEST(ProgressiveMerge, BlankHelpers) {
+    char text[8] = "xxxxxxx";
+    familytree::AddBlank(text, 2, 3);
+    EXPECT_STREQ(text, "xx---");
+    int numbers[6] = {9, 9, 9, 9, 9, 9};
+    familytree::AddBlankNum(numbers, 1, 40, 3);
+    EXPECT_EQ(std::vector<int>(numbers, numbers + 6), (std::vector<int>{9, 40, 41, 42, 9, 9}));
+    int source[4] = {1, 2, 3, 4};
+    familytree::numcpy(numbers, source, 3, 1, 3);
+    EXPECT_EQ(std::vector<int>(numbers, numbers + 6), (std::vector<int>{9, 40, 41, 2, 3, 4}));
+}
+
+// A script that does not account for every letter of both sequences exactly once is a fault
+// of the aligner; the merge refuses it before touching the frame.
+TEST(ProgressiveMerge, FaultyScriptsAreRefusedAndFrameIsKept) {
+    struct Case {
+        const char* what;
+        const char* seq;
+        Script script;
+    };
+    const std::vector<Case> cases = {
+        {"too few frame columns", "ACGT", {{BLK, 4}}},
+        {"too many frame columns", "ACGTA", {{BLK, 5}, {DEL, 1}}},
+        {"too few letters", "ACGTAC", {{BLK, 5}}},
+        {"too many letters", "ACGT", {{BLK, 4}, {POI, 1}}},
+        {"empty script", "ACGTA", {}},
+        {"negative length", "ACGTA", {{BLK, 6}, {DEL, -1}}},
+        {"unknown kind", "ACGTA", {{BLK, 4}, {7, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        familytree tree;
+        tree.InitializeCombRoot("ACGTA");
+        Frame before = frame_of(tree);
+        EXPECT_THROW(merge(tree, c.seq, c.script), std::logic_error);
+        expect_frame(tree, before);
+    }
+}
+
+TEST(ProgressiveMerge, FrameStopsAtItsLimit) {
+    const int limit = familytree::max_columns;
+    std::string first(limit - 3, 'A');
+    familytree tree;
+    tree.InitializeCombRoot(first.c_str());
+
+    // Opening four columns would pass the limit: refused, frame unchanged.
+    std::string longer = first + "CCCC";
+    EXPECT_THROW(merge(tree, longer, {{BLK, limit - 3}, {INS, 4}}), KeldoError);
+    EXPECT_EQ(tree.ncol, limit - 3);
+    EXPECT_EQ(std::string(tree.comb_root), first);
+
+    // Exactly three fill the frame to its last column.
+    std::string fits = first + "CCC";
+    merge(tree, fits, {{BLK, limit - 3}, {INS, 3}});
+    EXPECT_EQ(tree.ncol, limit);
+    EXPECT_EQ(std::string(tree.comb_root), fits);
+    EXPECT_EQ(tree.loci_id[limit - 1], limit - 1);
+
+    // Sequences that cannot fit however they align are refused before aligning.
+    std::string too_long(limit + 1, 'A');
+    EXPECT_THROW(tree.InputNewSequence(too_long.c_str()), KeldoError);
+    familytree fresh;
+    EXPECT_THROW(fresh.InitializeCombRoot(too_long.c_str()), KeldoError);
+    std::string full(limit, 'A');
+    fresh.InitializeCombRoot(full.c_str());
+    EXPECT_EQ(fresh.ncol, limit);
+}

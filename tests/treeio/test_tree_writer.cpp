@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+
+#include "platform/error.h"
+#include "treeio/hand_tree.h"
+
+TEST(TreeWriter, WritesHeaderTopologySiteRunsAndSequences) {
+    familytree tree;
+    // Column 5 was opened by an insertion: its site id is 11.
+    set_frame(tree, "ACGTA-CGTTAC", {0, 1, 2, 3, 4, 11, 5, 6, 7, 8, 9, 10});
+    std::string comb_root = "ACGTATCGTTAC";
+    comb_root.copy(tree.comb_root, comb_root.size());
+    tree.nseq = 3;
+    phylonode* root = add_node(tree, 3, nullptr, 0);
+    phylonode* inner = add_node(tree, -1, root, 0, {{1, 'C', 'T'}, {2, 'G', 'A'}}, 2);
+    add_node(tree, 0, inner, 0, {{3, 'T', 'G'}}, 1);
+    add_node(tree, 1, inner, 1, {{11, '-', 'T'}, {8, 'T', '-'}}, 2);
+
+    TempDir dir;
+    const auto path = dir / "KELDO_tree.txt";
+    tree.save_tree(path.c_str());
+    EXPECT_EQ(read_text(path),
+              "4 12 1\n"
+              "((0:1<3>T/G,1:2<11i>-/T<8d>T/-)-1:2<1>C/T<2>G/A)3:0;\n"
+              "0 5\n"
+              "11 1\n"
+              "5 6\n"
+              "-1 0\n"
+              "ACGTATCGTTAC\n"
+              ">\n"
+              "ACGTA-CGTTAC\n");
+}
+
+TEST(TreeWriter, TopologyShapes) {
+    familytree tree;
+    set_frame(tree, "ACGT");
+    phylonode* root = add_node(tree, 2, nullptr, 0);
+    phylonode* inner = add_node(tree, -1, root, 0, {}, 0);
+    add_node(tree, 0, inner, 1, {{0, 'A', 'G'}}, 1);  // only a right child
+    auto topology = [&](const phylonode* node) {
+        char* data = nullptr;
+        size_t size = 0;
+        FILE* file = open_memstream(&data, &size);
+        tree.save_tree_from_node(file, node);
+        std::fclose(file);
+        std::string text(data, size);
+        free(data);
+        return text;
+    };
+    EXPECT_EQ(topology(tree.seq_nodes[0]), "0:1<0>A/G");
+    EXPECT_EQ(topology(inner), "(,0:1<0>A/G)-1:0");
+    EXPECT_EQ(topology(root), "((,0:1<0>A/G)-1:0)2:0");
+}
+
+TEST(TreeWriter, SingleSequenceAndEmptyFrameStayInBounds) {
+    TempDir dir;
+    {
+        familytree tree;
+        set_frame(tree, "ACGT");
+        tree.nseq = 1;
+        add_node(tree, 0, nullptr, 0);
+        tree.save_tree((dir / "one.txt").c_str());
+        EXPECT_EQ(read_text(dir / "one.txt"), "0 4 0\n0:0;\n0 4\n-1 0\nACGT\n>\nACGT\n");
+    }
+    {
+        familytree tree;  // frame of no columns, buffers never written
+        tree.nseq = 1;
+        add_node(tree, 0, nullptr, 0);
+        tree.save_tree((dir / "empty.txt").c_str());
+        EXPECT_EQ(read_text(dir / "empty.txt"), "0 0 0\n0:0;\n-1 0\n\n>\n\n");
+    }
+}
+
+TEST(TreeWriter, DeepChainIsWrittenWithoutRecursion) {
+    familytree tree;
+    set_frame(tree, "A");
+    phylonode* node = add_node(tree, 0, nullptr, 0);
+    const int depth = 200000;
+    for (int i = 0; i < depth; ++i) node = add_node(tree, -1, node, 0);
+    add_node(tree, 1, node, 0);
+    TempDir dir;
+    tree.save_tree((dir / "deep.txt").c_str());
+    std::string text = read_text(dir / "deep.txt");
+    std::string topology = text.substr(text.find('\n') + 1);
+    topology = topology.substr(0, topology.find('\n'));
+    EXPECT_EQ(topology.substr(0, depth + 1), std::string(depth + 1, '('));
+    EXPECT_EQ(topology.substr(depth + 1, 5), "1:0)-");
+    EXPECT_EQ(topology.substr(topology.size() - 5), ")0:0;");
+}
+
+TEST(TreeWriter, FailuresAreErrorsAndLeaveNoHalfFile) {
+    familytree tree;
+    set_frame(tree, std::string(60000, 'A'));
+    add_node(tree, 0, nullptr, 0);
+    TempDir dir;
+
+    const auto missing = dir / "missing" / "KELDO_tree.txt";
+    EXPECT_THROW(tree.save_tree(missing.c_str()), KeldoError);
+
+    // A file size limit makes the writes fail part way through the file.
+    const auto limited = dir / "KELDO_tree.txt";
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        tree.save_tree(limited.c_str());
+    } catch (const KeldoError& e) {
+        message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, saved_handler);
+    EXPECT_NE(message.find(limited.string()), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(limited));
+}
