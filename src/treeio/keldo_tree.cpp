@@ -1,9 +1,11 @@
 #include "treeio/keldo_tree.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -63,7 +65,9 @@ void export_tree_files(const char* tree_path, const char* out_dir) {
     tree->print_tree_to_file(in_dir(dendrogram_file_name).c_str());
     auto store = std::make_unique<DNAdata>();
     tree->SaveAlignedSeq(store.get());
-    store->SaveSiteID(in_dir(loci_file_name).c_str(), tree->GetCRSInfo(), 1, n - 1);
+    // As keldo writes it: every slot the export filled, from slot 0.
+    const int tabulated = std::min(n, store->GetNumSeq());
+    store->SaveSiteID(in_dir(loci_file_name).c_str(), tree->GetCRSInfo(), 0, tabulated - 1);
     store->Save(in_dir(alignment_file_name).c_str());
     save_newick(*tree, in_dir(newick_file_name).c_str());
 }
