@@ -237,3 +237,15 @@ TEST(GlobalAlign, LongStretchesGetACompleteOptimalScript) {
     ASSERT_TRUE(IsCompleteScript(a, b, runs));
     EXPECT_EQ(ScoreOf(a, b, runs), OptimalScoreLinear(a, b));
 }
+
+TEST(LinearSpaceAlignment, SecondStretchLongerThanItsBuffers) {
+    std::mt19937 rng(8);
+    const std::string b = RandomSequence(rng, LinearSpaceAlignment::initialLength + 4000, "ACGT");
+    const std::string a = b.substr(30000, 12) + b.substr(50000, 9);
+    LinearSpaceAlignment aligner;
+    FragmentChain chain;
+    aligner.Align(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain);
+    const Runs runs = RunsOf(chain);
+    ASSERT_TRUE(IsCompleteScript(a, b, runs));
+    EXPECT_EQ(ScoreOf(a, b, runs), OptimalScoreLinear(a, b));
+}
