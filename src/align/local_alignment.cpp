@@ -1,6 +1,8 @@
 #include "align/local_alignment.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "align/scoring.h"
 
@@ -32,6 +34,34 @@ void LocalFragmentChain::print(int flag) const {
     }
 }
 
+namespace {
+
+// The value of every byte as a letter of a word, as LetterToValue gives it: one load
+// instead of a branch per letter in the loops over every window.
+struct LetterValues {
+    unsigned char value[256] = {};
+    constexpr LetterValues() {
+        value[static_cast<unsigned char>('T')] = 1;
+        value[static_cast<unsigned char>('C')] = 2;
+        value[static_cast<unsigned char>('G')] = 3;
+    }
+};
+constexpr LetterValues letterValues;
+
+inline unsigned int ValueOf(char c) { return letterValues.value[static_cast<unsigned char>(c)]; }
+
+// Grows an uninitialised buffer to hold at least `needed` elements; its contents are lost.
+template <typename T>
+void EnsureCapacity(T*& buffer, unsigned int& capacity, unsigned int needed) {
+    if (needed <= capacity) return;
+    delete[] buffer;
+    buffer = nullptr;
+    buffer = new T[needed];
+    capacity = needed;
+}
+
+}  // namespace
+
 LocalAlignment::LocalAlignment() { AllocateQuery(); }
 
 LocalAlignment::~LocalAlignment() {
@@ -40,27 +70,28 @@ LocalAlignment::~LocalAlignment() {
 }
 
 void LocalAlignment::AllocateQuery() {
-    querytable = new QueryNode*[tablelength]();
-    poolCapacity = poolPositions;
-    pool = new QueryNode[poolCapacity];
-    filled = new unsigned short[tablelength];
-    filledCount = 0;
+    wordStart = new unsigned int[tablelength + 1];
+    positionCapacity = poolPositions;
+    wordPositions = new unsigned int[positionCapacity];
+    indexValid = false;
 }
 
 void LocalAlignment::FreeQueryTable() {
-    delete[] querytable;
-    delete[] pool;
-    delete[] filled;
-    querytable = nullptr;
-    pool = nullptr;
-    filled = nullptr;
-    poolCapacity = filledCount = 0;
+    delete[] wordStart;
+    delete[] wordPositions;
+    delete[] wordCodes;
+    delete[] indexedA;
+    wordStart = nullptr;
+    wordPositions = nullptr;
+    wordCodes = nullptr;
+    indexedA = nullptr;
+    positionCapacity = codeCapacity = indexedLength = indexedCapacity = 0;
+    indexValid = false;
 }
 
-void LocalAlignment::Reset() {
-    for (unsigned int k = 0; k < filledCount; ++k) querytable[filled[k]] = nullptr;
-    filledCount = 0;
-}
+// Nothing of one search leaks into the next: the word index is rebuilt whenever the next A
+// differs, and the diagonal index is cleared at the end of every search.
+void LocalAlignment::Reset() {}
 
 int LocalAlignment::LetterToValue(char c) {
     switch (c) {
@@ -82,23 +113,41 @@ unsigned long LocalAlignment::WordCode(const char* word) {
     return code;
 }
 
-// Every bucket lists its positions in descending order: each new position goes in front.
+// wordCodes[i] = code of the word s[i..i + wordLength), for every window i.
+void LocalAlignment::ComputeWordCodes(const char* s, unsigned int windows) {
+    EnsureCapacity(wordCodes, codeCapacity, windows);
+    unsigned int code = static_cast<unsigned int>(WordCode(s));
+    wordCodes[0] = static_cast<unsigned short>(code);
+    for (unsigned int i = 1; i < windows; ++i) {
+        code = ((code - ValueOf(s[i - 1]) * coefficient) << 2) + ValueOf(s[i + wordLength - 1]);
+        wordCodes[i] = static_cast<unsigned short>(code);
+    }
+}
+
+// A counting sort of the positions by word code. Positions are dealt from the end of
+// each code's range in ascending order, so every range ends up descending.
 void LocalAlignment::AddQueryToTable() {
     const unsigned int positions = lenA - wordLength + 1;
-    if (positions > poolCapacity) {  // only between searches, when the table is empty
-        delete[] pool;
-        poolCapacity = positions;
-        pool = new QueryNode[poolCapacity];
+    indexValid = false;  // until the index and the copy of A are complete
+    EnsureCapacity(wordPositions, positionCapacity, positions);
+    ComputeWordCodes(seqA, positions);
+    std::fill(wordStart, wordStart + tablelength + 1, 0u);
+    for (unsigned int i = 0; i < positions; ++i) ++wordStart[wordCodes[i]];
+    unsigned int end = 0;
+    for (int c = 0; c <= tablelength; ++c) {
+        end += wordStart[c];
+        wordStart[c] = end;
     }
-    unsigned long code = WordCode(seqA);
-    for (unsigned int i = 0; i < positions; ++i) {
-        if (i > 0) CounterValue(LetterToValue(seqA[i - 1]), &code, LetterToValue(seqA[i + wordLength - 1]));
-        QueryNode*& bucket = querytable[code];
-        if (bucket == nullptr) filled[filledCount++] = static_cast<unsigned short>(code);
-        pool[i].pos = i;
-        pool[i].next = bucket;
-        bucket = &pool[i];
-    }
+    for (unsigned int i = 0; i < positions; ++i) wordPositions[--wordStart[wordCodes[i]]] = i;
+
+    EnsureCapacity(indexedA, indexedCapacity, lenA);
+    std::memcpy(indexedA, seqA, lenA);
+    indexedLength = lenA;
+    indexValid = true;
+}
+
+bool LocalAlignment::IndexHolds(const char* a, unsigned int length) const {
+    return indexValid && length == indexedLength && std::memcmp(a, indexedA, length) == 0;
 }
 
 int LocalAlignment::TestHit(const LocalFragmentNode* found, const LocalFragmentNode* candidate) {
@@ -142,24 +191,33 @@ void LocalAlignment::LocalAlign(const char* a, const char* b, int lengthA, int l
     }
     lenA = static_cast<unsigned int>(lengthA);
     lenB = static_cast<unsigned int>(lengthB);
-    Reset();  // a table left filled by a search without Reset would hold stale positions
-    AddQueryToTable();
+    // The combined root changes only when a sequence opens new columns: most searches
+    // reuse the index of the previous one.
+    if (!IndexHolds(a, lenA)) AddQueryToTable();
 
     // Fragments already in the chain are not ordered by diagonal: test against them by scan.
     const bool indexed = chain->head == nullptr;
     if (indexed && lenA + lenB > diagonalCapacity) {
         delete[] lastOnDiagonal;
+        lastOnDiagonal = nullptr;
         diagonalCapacity = static_cast<unsigned long>(lenA) + lenB;
         lastOnDiagonal = new LocalFragmentNode*[diagonalCapacity]();
     }
 
-    unsigned long code = WordCode(seqB);
     const unsigned int windows = lenB - wordLength + 1;
+    ComputeWordCodes(seqB, windows);
+    // The index lookups of a window are random accesses: they are requested a few windows
+    // ahead, the range start first and the positions it points at later.
+    constexpr unsigned int startAhead = 16, positionsAhead = 8;
     for (unsigned int j = 0; j < windows; ++j) {
-        if (j > 0) CounterValue(LetterToValue(seqB[j - 1]), &code, LetterToValue(seqB[j + wordLength - 1]));
-        for (const QueryNode* word = querytable[code]; word != nullptr; word = word->next) {
-            LocalFragmentNode candidate(word->pos, j, wordLength, nullptr);
-            const bool fresh = indexed ? !StartsInsideFoundFragment(word->pos, j) : TestHitTable(&candidate) == 1;
+        if (j + startAhead < windows) __builtin_prefetch(wordStart + wordCodes[j + startAhead]);
+        if (j + positionsAhead < windows) __builtin_prefetch(wordPositions + wordStart[wordCodes[j + positionsAhead]]);
+        const unsigned int code = wordCodes[j];
+        const unsigned int last = wordStart[code + 1];
+        for (unsigned int k = wordStart[code]; k < last; ++k) {
+            LocalFragmentNode candidate(wordPositions[k], j, wordLength, nullptr);
+            const bool fresh =
+                indexed ? !StartsInsideFoundFragment(candidate.startA, j) : TestHitTable(&candidate) == 1;
             if (!fresh || ExtendHit(&candidate) == 0) continue;
             auto* kept = new LocalFragmentNode(candidate.startA, candidate.startB, candidate.length, nullptr);
             chain->insert(kept);

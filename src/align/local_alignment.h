@@ -33,11 +33,6 @@ public:
     void print(int flag) const;            // 0: every fragment; otherwise the best chain backwards
 };
 
-struct QueryNode {
-    unsigned int pos;
-    QueryNode* next;
-};
-
 class LocalAlignment {
 public:
     static constexpr int wordLength = 8;
@@ -48,7 +43,10 @@ public:
     unsigned int lenA = 0;
     unsigned int lenB = 0;
     LocalFragmentChain* chain = nullptr;
-    QueryNode** querytable = nullptr;  // tablelength buckets, positions in descending order
+    // Word index of A: the positions of the word with code c are
+    // wordPositions[wordStart[c] .. wordStart[c + 1]), in descending order.
+    unsigned int* wordStart = nullptr;      // tablelength + 1 offsets
+    unsigned int* wordPositions = nullptr;
 
     LocalAlignment();
     ~LocalAlignment();
@@ -57,10 +55,12 @@ public:
 
     void AllocateQuery();
     void FreeQueryTable();
-    void Reset();  // empties the word table for the next search
+    // Makes the next search start afresh. The word index of A may be kept: a search
+    // rebuilds it whenever its A differs from the A it was built from.
+    void Reset();
     static int LetterToValue(char c);
     static void CounterValue(unsigned int out, unsigned long* code, unsigned int in);
-    void AddQueryToTable();
+    void AddQueryToTable();  // builds the word index of seqA[0..lenA)
     static int TestHit(const LocalFragmentNode* found, const LocalFragmentNode* candidate);
     int TestHitTable(const LocalFragmentNode* candidate) const;
     int ExtendHit(LocalFragmentNode* candidate) const;
@@ -69,16 +69,20 @@ public:
     void LocalAlign(const char* a, const char* b, int lenA, int lenB, LocalFragmentChain* chain);
 
 private:
-    // The bucket nodes come from one pool, node p for position p; `filled` lists the
-    // buckets in use so that Reset clears only those.
-    QueryNode* pool = nullptr;
-    unsigned int poolCapacity = 0;
-    unsigned short* filled = nullptr;
-    unsigned int filledCount = 0;
+    unsigned int positionCapacity = 0;
+    unsigned short* wordCodes = nullptr;  // code of every window of A or B, reused per search
+    unsigned int codeCapacity = 0;
+    // The A the word index was built from; a search with the same A reuses the index.
+    char* indexedA = nullptr;
+    unsigned int indexedLength = 0;
+    unsigned int indexedCapacity = 0;
+    bool indexValid = false;
     // Last fragment found on each diagonal (startA - startB + lenB - 1) during a search.
     LocalFragmentNode** lastOnDiagonal = nullptr;
     unsigned long diagonalCapacity = 0;
 
     static unsigned long WordCode(const char* word);
+    void ComputeWordCodes(const char* s, unsigned int windows);
+    bool IndexHolds(const char* a, unsigned int length) const;
     bool StartsInsideFoundFragment(unsigned int startA, unsigned int startB) const;
 };
