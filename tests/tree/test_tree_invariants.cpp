@@ -123,3 +123,17 @@ TEST(TreeInvariants, RandomFamiliesThroughAligner) {
     }
     EXPECT_GT(three_way, 0) << "the random families never met the three-way case";
 }
+
+// Empty sequences open or fill nothing, but still get their node and read back empty.
+TEST(TreeInvariants, EmptySequences) {
+    familytree tree;
+    std::map<int, std::string> inputs;
+    const char* texts[] = {"", "ACGTACGT", "", "ACGAACGT", ""};
+    for (int index = 0; index < 5; ++index) {
+        SCOPED_TRACE(index);
+        add_quietly(tree, texts[index], index);
+        inputs[index] = texts[index];
+        expect_tree_invariants(tree, inputs);
+    }
+    EXPECT_EQ(tree.ncol, 8);
+}
