@@ -66,7 +66,7 @@ LocalAlignment::LocalAlignment() { AllocateQuery(); }
 
 LocalAlignment::~LocalAlignment() {
     FreeQueryTable();
-    delete[] lastOnDiagonal;
+    delete[] diagonalEnd;
 }
 
 void LocalAlignment::AllocateQuery() {
@@ -173,12 +173,12 @@ int LocalAlignment::ExtendHit(LocalFragmentNode* candidate) const {
     return candidate->length >= static_cast<unsigned int>(threshold) ? 1 : 0;
 }
 
-// Fragments on one diagonal are found in ascending startB and never overlap, so a
-// candidate can only lie inside the most recent fragment of its diagonal: this gives the
-// answer of TestHitTable's scan over the whole chain in constant time.
+// Fragments on one diagonal are found in ascending startB and never overlap, and a
+// candidate starts no earlier than any fragment found before it on its diagonal: it can
+// only lie inside the most recent one, and only if it starts before that one's end. This
+// gives the answer of TestHitTable's scan over the whole chain in constant time.
 bool LocalAlignment::StartsInsideFoundFragment(unsigned int startA, unsigned int startB) const {
-    const LocalFragmentNode* last = lastOnDiagonal[startA - startB + lenB - 1];
-    return last != nullptr && last->startA <= startA && startA < last->startA + last->length;
+    return startA < diagonalEnd[startA - startB + lenB - 1];
 }
 
 void LocalAlignment::LocalAlign(const char* a, const char* b, int lengthA, int lengthB, LocalFragmentChain* fragments) {
@@ -198,10 +198,10 @@ void LocalAlignment::LocalAlign(const char* a, const char* b, int lengthA, int l
     // Fragments already in the chain are not ordered by diagonal: test against them by scan.
     const bool indexed = chain->head == nullptr;
     if (indexed && lenA + lenB > diagonalCapacity) {
-        delete[] lastOnDiagonal;
-        lastOnDiagonal = nullptr;
+        delete[] diagonalEnd;
+        diagonalEnd = nullptr;
         diagonalCapacity = static_cast<unsigned long>(lenA) + lenB;
-        lastOnDiagonal = new LocalFragmentNode*[diagonalCapacity]();
+        diagonalEnd = new unsigned int[diagonalCapacity]();
     }
 
     const unsigned int windows = lenB - wordLength + 1;
@@ -221,11 +221,11 @@ void LocalAlignment::LocalAlign(const char* a, const char* b, int lengthA, int l
             if (!fresh || ExtendHit(&candidate) == 0) continue;
             auto* kept = new LocalFragmentNode(candidate.startA, candidate.startB, candidate.length, nullptr);
             chain->insert(kept);
-            if (indexed) lastOnDiagonal[kept->startA - kept->startB + lenB - 1] = kept;
+            if (indexed) diagonalEnd[kept->startA - kept->startB + lenB - 1] = kept->startA + kept->length;
         }
     }
 
     if (indexed)
         for (const LocalFragmentNode* f = chain->head; f != nullptr; f = f->next)
-            lastOnDiagonal[f->startA - f->startB + lenB - 1] = nullptr;
+            diagonalEnd[f->startA - f->startB + lenB - 1] = 0;
 }

@@ -77,8 +77,9 @@ private:
     unsigned int indexedLength = 0;
     unsigned int indexedCapacity = 0;
     bool indexValid = false;
-    // Last fragment found on each diagonal (startA - startB + lenB - 1) during a search.
-    LocalFragmentNode** lastOnDiagonal = nullptr;
+    // End in A (startA + length) of the last fragment found on each diagonal
+    // (startA - startB + lenB - 1) during a search; 0 while the diagonal has none.
+    unsigned int* diagonalEnd = nullptr;
     unsigned long diagonalCapacity = 0;
 
     static unsigned long WordCode(const char* word);
