@@ -69,8 +69,7 @@ void familytree::get_sequence(const phylonode* node, char* out) const {
             if (cell == ' ') cell = m->to;
         }
     }
-    for (int c = 0; c < ncol; ++c)
-        if (out[c] == ' ') out[c] = root_seq[c];
+    for (int c = 0; c < ncol; ++c) out[c] = out[c] == ' ' ? root_seq[c] : out[c];  // branch-free, vectorised
     out[ncol] = '\0';
 }
 

@@ -37,15 +37,17 @@ void push_marker(phylonode* node, int site, char from, char to) {
 
 // Scores every node of the subtree in pre-order (a node before its children, so the parent's
 // values are ready) and returns the first node with the lowest (avalue, bvalue).
+// The new sequence's letter of every site is gathered first into `node_seq` (free until the
+// placement rebuilds it), so that each marker costs one lookup instead of two dependent ones.
 phylonode* familytree::calculate_abvalue_from_node(phylonode* node) {
-    const char* merged = new_seq;
-    const int* column_of = pos_id;
+    char* state_of_site = node_seq;
+    for (int c = 0; c < ncol; ++c) state_of_site[loci_id[c]] = new_seq[c];
     const int* weight = site_weight;
     phylonode* best = node;
     for (phylonode* n = node; n != nullptr; n = next_in_preorder(n, node)) {
         int from_hits = 0, to_hits = 0;
         for (const marker* m = n->markers->next; m != nullptr; m = m->next) {
-            char state = merged[column_of[m->site]];
+            char state = state_of_site[m->site];
             int w = weight[m->site];
             if (m->to == state) to_hits += w;
             if (m->from == state) from_hits += w;
