@@ -1,6 +1,8 @@
 #include "tree/placement.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,6 +29,16 @@ phylonode* next_in_preorder(phylonode* n, const phylonode* subtree_root) {
         n = p;
     }
     return nullptr;
+}
+
+// Whether the three texts agree in all of the columns first..first+7: most columns of a
+// placement do, and a whole word of them is then passed over with one test.
+bool same_eight_columns(const char* a, const char* b, const char* c, int first) {
+    std::uint64_t x, y, z;
+    std::memcpy(&x, a + first, sizeof x);
+    std::memcpy(&y, b + first, sizeof y);
+    std::memcpy(&z, c + first, sizeof z);
+    return ((x ^ y) | (x ^ z)) == 0;
 }
 
 void push_marker(phylonode* node, int site, char from, char to) {
@@ -116,6 +128,10 @@ void attach_beside(familytree& tree, phylonode* best, int index) {
     const char* n_seq = tree.new_seq;
     // Built from the last column to the first, each marker in front: lists end up ascending.
     for (int c = tree.ncol - 1; c >= 0; --c) {
+        if (c >= 7 && same_eight_columns(s_seq, p_seq, n_seq, c - 7)) {
+            c -= 7;  // the loop's step skips the eighth
+            continue;
+        }
         char s = s_seq[c], p = p_seq[c], n = n_seq[c];
         if (s == p && n == s) continue;
         int site = tree.loci_id[c];
