@@ -57,6 +57,9 @@ phylonode* familytree::calculate_abvalue_from_node(phylonode* node) {
     const int* weight = site_weight;
     phylonode* best = node;
     for (phylonode* n = node; n != nullptr; n = next_in_preorder(n, node)) {
+        // The children come next in the walk: their loads overlap with this node's markers.
+        __builtin_prefetch(n->lchild);
+        __builtin_prefetch(n->rchild);
         int from_hits = 0, to_hits = 0;
         for (const marker* m = n->markers->next; m != nullptr; m = m->next) {
             char state = state_of_site[m->site];
