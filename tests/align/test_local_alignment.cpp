@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -214,4 +215,33 @@ TEST(LocalAlignment, SequenceLongerThanThePoolIsIndexedWhole) {
     LocalAlignment finder;
     EXPECT_EQ(Find(finder, a, b), (std::vector<Fragment>{{static_cast<unsigned>(a.size() - 300), 0, 100}}));
     EXPECT_EQ(Find(finder, b, b), (std::vector<Fragment>{{0, 0, 100}}));
+}
+
+// The word index of A is kept between searches while A is unchanged: a search with the
+// same A, with A changed in place at the same address, or with a shorter or longer A must
+// each give what a plain search gives.
+TEST(LocalAlignment, ReusedIndexFollowsChangesOfA) {
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<int> letter(0, 3);
+    auto random_text = [&](size_t length) {
+        std::string s(length, 'A');
+        for (char& c : s) c = "ACGT"[letter(rng)];
+        return s;
+    };
+    std::string a = random_text(400);
+    const std::string b = a.substr(50, 300) + random_text(30) + a.substr(100, 200);
+    LocalAlignment finder;
+    const std::string only_in_b = b.substr(300, 30);
+    const std::pair<const char*, std::function<void(std::string&)>> steps[] = {
+        {"first search", [](std::string&) {}},
+        {"same A again", [](std::string&) {}},
+        {"a stretch of B written over A in place", [&](std::string& s) { s.replace(10, 30, only_in_b); }},
+        {"A shortened", [](std::string& s) { s.resize(250); }},
+        {"A lengthened", [](std::string& s) { s += s.substr(0, 150); }},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change(a);
+        EXPECT_EQ(Find(finder, a, b), PlainSearch(a, b));
+    }
 }
