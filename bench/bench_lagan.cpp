@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "align/lagan_alignment.h"
 
@@ -32,6 +33,20 @@ std::string first_sequence(const std::string& path) {
     return seq;
 }
 
+std::vector<std::string> all_sequences(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> seqs;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '>')
+            seqs.emplace_back();
+        else if (!seqs.empty())
+            seqs.back() += line;
+    }
+    return seqs;
+}
+
 std::string genome_path = KELDO_SOURCE_DIR "/examples/global-genbank-45.fasta";
 std::string reference_path = KELDO_SOURCE_DIR "/examples/rCRS.fasta";
 
@@ -50,6 +65,22 @@ void BM_LaganAlign(benchmark::State& state) {
     state.SetLabel(std::to_string(a.size()) + " x " + std::to_string(b.size()));
 }
 BENCHMARK(BM_LaganAlign)->Unit(benchmark::kMillisecond);
+
+// Every genome of the file in turn against the reference; time per alignment.
+void BM_LaganAlignEach(benchmark::State& state) {
+    const std::string a = first_sequence(reference_path);
+    const std::vector<std::string> genomes = all_sequences(genome_path);
+    LaganAlignment aligner;
+    for (auto _ : state) {
+        for (const std::string& b : genomes) {
+            FragmentChain chain;
+            aligner.LaganAlign(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain);
+            benchmark::DoNotOptimize(chain.head);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(genomes.size()));
+}
+BENCHMARK(BM_LaganAlignEach)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
         order.emplace_back(n - 1, &root);
 
         double align_total = 0, place_total = 0, align_window = 0, place_window = 0;
+        double search_total = 0, search_window = 0;
         int window_start = 1;
         auto start = std::chrono::steady_clock::now();
         std::vector<std::string> report;
@@ -88,13 +89,14 @@ int main(int argc, char** argv) {
             int window = genomes - window_start;
             char line[256];
             std::snprintf(line, sizeof line,
-                          "%5d genomes: %7.2f ms per genome (align+merge %7.2f, place %6.3f); last %4d: %7.2f ms "
-                          "(align+merge %7.2f, place %6.3f); %5d columns",
+                          "%5d genomes: %6.2f ms per genome (align+merge %6.2f, place %6.3f of which search %6.3f); "
+                          "last %4d: %6.2f ms (align+merge %6.2f, place %6.3f of which search %6.3f); %5d columns",
                           genomes, 1e3 * (align_total + place_total) / inserted, 1e3 * align_total / inserted,
-                          1e3 * place_total / inserted, window, 1e3 * (align_window + place_window) / window,
-                          1e3 * align_window / window, 1e3 * place_window / window, tree->ncol);
+                          1e3 * place_total / inserted, 1e3 * search_total / inserted, window,
+                          1e3 * (align_window + place_window) / window, 1e3 * align_window / window,
+                          1e3 * place_window / window, 1e3 * search_window / window, tree->ncol);
             report.emplace_back(line);
-            align_window = place_window = 0;
+            align_window = place_window = search_window = 0;
             window_start = genomes;
         };
         for (std::size_t k = 0; k < order.size(); ++k) {
@@ -107,6 +109,12 @@ int main(int argc, char** argv) {
             auto t0 = std::chrono::steady_clock::now();
             tree->InputNewSequence(text);
             double align = seconds_since(t0);
+            // The search alone, timed apart; placing repeats it with the same result.
+            auto ts = std::chrono::steady_clock::now();
+            if (tree->top.lchild->lchild != nullptr) tree->calculate_abvalue_from_node(tree->top.lchild);
+            double search = seconds_since(ts);
+            search_total += search;
+            search_window += search;
             auto t1 = std::chrono::steady_clock::now();
             place_merged_sequence(*tree, index);
             ++tree->nseq;
@@ -123,7 +131,18 @@ int main(int argc, char** argv) {
         double total = seconds_since(start);
         std::printf("\n");
         for (const std::string& line : report) std::printf("%s\n", line.c_str());
-        std::printf("whole build: %.2f s for %d genomes\n", total, n);
+        std::printf("whole build: %.2f s for %d genomes (search timed twice)\n", total, n);
+        long markers = 0, nodes = 0;
+        std::vector<const phylonode*> pending{tree->top.lchild};
+        while (!pending.empty()) {
+            const phylonode* node = pending.back();
+            pending.pop_back();
+            ++nodes;
+            for (const marker* m = node->markers->next; m != nullptr; m = m->next) ++markers;
+            if (node->lchild != nullptr) pending.push_back(node->lchild);
+            if (node->rchild != nullptr) pending.push_back(node->rchild);
+        }
+        std::printf("tree: %ld nodes, %ld markers\n", nodes, markers);
         std::printf("peak memory: %ld KiB (%ld KiB before the tree was built)\n", peak_memory_kib(),
                     memory_before_tree);
     } catch (const std::exception& error) {

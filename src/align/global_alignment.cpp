@@ -1,5 +1,6 @@
 #include "align/global_alignment.h"
 
+#include "align/affine_row.h"
 #include "align/matrix.h"
 #include "align/scoring.h"
 
@@ -33,38 +34,14 @@ void GlobalAlignment::GlobalAlign(const char* a, const char* b, int n, int m, Fr
 // matrices carry the end-gap scores, so a gap run along an edge can turn into a gap of the
 // other kind at `gapc`. Rows are filled one after the other: every cell depends only on
 // its upper, left and upper-left neighbours, so the values are those of any valid order.
+// Row i reads its own column 0, set above.
 void GlobalAlignment::Fill(const char* a, const char* b, int n, int m) {
     score[0][0] = 0;
     for (int i = 1; i <= n; ++i) score[i][0] = insscore[i][0] = gaps + (i - 1) * gapc;
     for (int j = 1; j <= m; ++j) score[0][j] = delscore[0][j] = gaps + (j - 1) * gapc;
 
-    for (int i = 1; i <= n; ++i) {
-        const int* __restrict up = score[i - 1];
-        const int* __restrict delUp = delscore[i - 1];
-        int* __restrict row = score[i];
-        int* __restrict del = delscore[i];
-        int* __restrict ins = insscore[i];
-        const char ai = a[i - 1];
-
-        // Deletions and the diagonal depend on the row above only: no chain between cells.
-        for (int j = 1; j <= m; ++j) {
-            const int d = max(delUp[j] + gapc, up[j] + gaps);
-            const int diag = up[j - 1] + (ai == b[j - 1] ? match : mismatch);
-            del[j] = d;
-            row[j] = max(diag, d);
-        }
-        // Insertions run along the row. Opening from the left cell's diagonal-or-deletion
-        // value gives the same result as opening from its full score: when the left cell's
-        // best ends with an insertion, continuing that insertion costs less than reopening.
-        int run = ins[0];
-        int left = row[0];
-        for (int j = 1; j <= m; ++j) {
-            run = max(run + gapc, left + gaps);
-            ins[j] = run;
-            left = row[j];
-            row[j] = max(left, run);
-        }
-    }
+    for (int i = 1; i <= n; ++i)
+        AffineRow<true>(score[i - 1], delscore[i - 1], score[i], delscore[i], insscore[i], insscore[i][0], a[i - 1], b, m);
 }
 
 // Walks back from (n, m). A gap run only ends where the score matrix shows its opening

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "align/affine_row.h"
 #include "align/scoring.h"
 
 namespace {
@@ -26,6 +27,8 @@ LinearSpaceAlignment::~LinearSpaceAlignment() {
     delete[] forwardDel;
     delete[] backwardBest;
     delete[] backwardDel;
+    delete[] spareRow;
+    delete[] reversedB;
     delete[] trace;
 }
 
@@ -35,11 +38,15 @@ void LinearSpaceAlignment::Reserve(int columns, long traceCells) {
         delete[] forwardDel;
         delete[] backwardBest;
         delete[] backwardDel;
+        delete[] spareRow;
+        delete[] reversedB;
         rowCapacity = columns + 1;
         forwardBest = new int[rowCapacity];
         forwardDel = new int[rowCapacity];
         backwardBest = new int[rowCapacity];
         backwardDel = new int[rowCapacity];
+        spareRow = new int[rowCapacity];
+        reversedB = new char[rowCapacity];
     }
     if (traceCells > traceCapacity) {
         delete[] trace;
@@ -79,8 +86,9 @@ int LinearSpaceAlignment::Solve(int i0, int i1, int j0, int j1, bool afterDel, b
         return SolveSmall(i0, i1, j0, j1, afterDel, beforeDel);
 
     const int mid = i0 + rows / 2;  // i0 < mid < i1
-    LastRow(seqA + i0, mid - i0, 1, seqB + j0, columns, 1, afterDel, forwardBest, forwardDel);
-    LastRow(seqA + i1 - 1, i1 - mid, -1, seqB + j1 - 1, columns, -1, beforeDel, backwardBest, backwardDel);
+    LastRow(seqA + i0, mid - i0, 1, seqB + j0, columns, afterDel, forwardBest, forwardDel);
+    for (int k = 0; k < columns; ++k) reversedB[k] = seqB[j1 - 1 - k];
+    LastRow(seqA + i1 - 1, i1 - mid, -1, reversedB, columns, beforeDel, backwardBest, backwardDel);
 
     // The path crosses row `mid` at some column: either it meets the row there (the two
     // halves simply join), or a deletion run passes through it (one run, opened once).
@@ -115,11 +123,11 @@ int LinearSpaceAlignment::Solve(int i0, int i1, int j0, int j1, bool afterDel, b
     return bestValue;
 }
 
-// Scores of the last row of a[0..rows) against b[0..columns), read with the given steps
-// (-1 walks the stretches backwards). best[j]: best score of an alignment with b[0..j);
-// del[j]: best score of one ending with a DEL column.
-void LinearSpaceAlignment::LastRow(const char* a, int rows, int aStep, const char* b, int columns, int bStep,
-                                   bool afterDel, int* best, int* del) {
+// Scores of the last row of a[0..rows) against b[0..columns), the letters of a read with
+// step aStep (-1 walks backwards). best[j]: best score of an alignment with b[0..j); del[j]:
+// best score of one ending with a DEL column. `best` and `spare` may be exchanged.
+void LinearSpaceAlignment::LastRow(const char* a, int rows, int aStep, const char* b, int columns, bool afterDel,
+                                   int*& best, int* del) {
     best[0] = 0;
     del[0] = afterDel ? 0 : unreachable;
     for (int j = 1; j <= columns; ++j) {
@@ -127,23 +135,12 @@ void LinearSpaceAlignment::LastRow(const char* a, int rows, int aStep, const cha
         del[j] = unreachable;
     }
     for (int i = 1; i <= rows; ++i) {
-        const char ai = a[static_cast<long>(i - 1) * aStep];
-        int diagonal = best[0];
+        int* row = spareRow;
         del[0] = std::max(del[0] + gapc, best[0] + gaps);
-        best[0] = del[0];
-        int ins = unreachable;
-        int left = best[0];
-        for (int j = 1; j <= columns; ++j) {
-            const int d = std::max(del[j] + gapc, best[j] + gaps);
-            // As in the full-matrix fill, an insertion may open from the left cell's
-            // diagonal-or-deletion value: continuing an insertion always costs less.
-            ins = std::max(ins + gapc, left + gaps);
-            const int h = std::max(diagonal + pairScore(ai, b[static_cast<long>(j - 1) * bStep]), d);
-            diagonal = best[j];
-            del[j] = d;
-            left = h;
-            best[j] = std::max(h, ins);
-        }
+        row[0] = del[0];
+        AffineRow<false>(best, del, row, del, nullptr, unreachable, a[static_cast<long>(i - 1) * aStep], b, columns);
+        spareRow = best;
+        best = row;
     }
 }
 

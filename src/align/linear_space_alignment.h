@@ -34,6 +34,8 @@ private:
     int* forwardDel = nullptr;   // ... best score ending with a DEL column
     int* backwardBest = nullptr;
     int* backwardDel = nullptr;
+    int* spareRow = nullptr;     // the row being computed while the previous one is read
+    char* reversedB = nullptr;   // the piece of b being aligned, last letter first
     int rowCapacity = 0;
     unsigned char* trace = nullptr;  // traceback bits of a full-matrix piece
     long traceCapacity = 0;
@@ -41,7 +43,6 @@ private:
     void Reserve(int columns, long traceCells);
     int Solve(int i0, int i1, int j0, int j1, bool afterDel, bool beforeDel);
     int SolveSmall(int i0, int i1, int j0, int j1, bool afterDel, bool beforeDel);
-    static void LastRow(const char* a, int rows, int aStep, const char* b, int columns, int bStep,
-                        bool afterDel, int* best, int* del);
+    void LastRow(const char* a, int rows, int aStep, const char* b, int columns, bool afterDel, int*& best, int* del);
     void Emit(int type, int length);
 };

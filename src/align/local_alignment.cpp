@@ -142,6 +142,7 @@ void LocalAlignment::LocalAlign(const char* a, const char* b, int lengthA, int l
     }
     lenA = static_cast<unsigned int>(lengthA);
     lenB = static_cast<unsigned int>(lengthB);
+    Reset();  // a table left filled by a search without Reset would hold stale positions
     AddQueryToTable();
 
     // Fragments already in the chain are not ordered by diagonal: test against them by scan.

@@ -78,8 +78,11 @@ FILE* open_input_file(const char* path) {
     return file;
 }
 
-OutputFile::OutputFile(const char* path) : path_(path), file_(std::fopen(path, "w")) {
+OutputFile::OutputFile(const char* path) : path_(path), buffer_(new char[buffer_size]), file_(std::fopen(path, "w")) {
     if (file_ == nullptr) fail_on("cannot create", path, errno);
+    // Reports run to tens of megabytes in rows of a few kilobytes: a large buffer turns them
+    // into few system calls.
+    std::setvbuf(file_, buffer_.get(), _IOFBF, buffer_size);
 }
 
 OutputFile::~OutputFile() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
 
 private:
     [[noreturn]] void fail(int error_number);
+    static constexpr std::size_t buffer_size = 1 << 20;
     std::string path_;
+    std::unique_ptr<char[]> buffer_;  // the stream's buffer, released after the destructor closed it
     FILE* file_;
 };

@@ -28,8 +28,12 @@ public:
     int read(FILE* file) {
         char chunk[1 << 15];
         std::size_t count;
-        while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            for (std::size_t k = 0; k < count; ++k) take(chunk[k]);
+        while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+            for (std::size_t k = 0; k < count;) {
+                k = copy_plain_letters(chunk, k, count);
+                if (k < count) take(chunk[k++]);
+            }
+        }
         if (std::ferror(file)) throw KeldoError("cannot read " + quoted(path_) + ": " + std::strerror(errno));
         end_line();
         finish_sequence();
@@ -38,6 +42,20 @@ public:
 
 private:
     enum class Line { start, header, text, before_first_header };
+
+    // The common case, a sequence line, in one tight loop: bytes that need no decision (not a
+    // line end, space, tab or control byte, and not a lower-case letter not yet warned of) are
+    // appended directly. Returns where the loop stopped.
+    std::size_t copy_plain_letters(const char* bytes, std::size_t k, std::size_t count) {
+        if (line_ != Line::text || cr_pending_) return k;
+        for (; k < count; ++k) {
+            const char c = bytes[k];
+            if (static_cast<unsigned char>(c) <= ' ' || (c >= 'a' && c <= 'z' && !warned_lower_case_)) break;
+            if (text_length_ == DNAdata::max_length) break;  // append() reports it
+            text_[text_length_++] = c;
+        }
+        return k;
+    }
 
     void take(char c) {
         if (c == '\n') {

@@ -154,6 +154,7 @@ void attach_beside(familytree& tree, phylonode* best, int index) {
 
 void place_merged_sequence(familytree& tree, int index) {
     phylonode* root = tree.top.lchild;
+    if (root == nullptr) throw std::logic_error("a sequence can only be placed into a tree with a root");
     if (root->lchild == nullptr) {
         attach_below_root(tree, root, index);
         return;

@@ -48,24 +48,31 @@ long OptimalScore(const std::string& a, const std::string& b) {
     return best[n][m];
 }
 
-// The same optimum in memory linear in b, for long stretches.
+// The same optimum in memory linear in b, for long stretches (kept plain so that it stays
+// quick in an unoptimised build).
 long OptimalScoreLinear(const std::string& a, const std::string& b) {
-    const long none = -1000000000;
-    const size_t m = b.size();
-    std::vector<long> best(m + 1), del(m + 1, none);
+    const int none = -1000000000;
+    const int m = static_cast<int>(b.size());
+    const char* bs = b.data();
+    std::vector<int> bestRow(m + 1), delRow(m + 1, none);
+    int* best = bestRow.data();
+    int* del = delRow.data();
     best[0] = 0;
-    for (size_t j = 1; j <= m; ++j) best[j] = gaps + static_cast<long>(j - 1) * gapc;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        long diagonal = best[0];
-        del[0] = std::max(del[0] + gapc, best[0] + gaps);
+    for (int j = 1; j <= m; ++j) best[j] = gaps + (j - 1) * gapc;
+    for (char ai : a) {
+        int diagonal = best[0];
+        del[0] = del[0] + gapc > best[0] + gaps ? del[0] + gapc : best[0] + gaps;
         best[0] = del[0];
-        long ins = none;
-        for (size_t j = 1; j <= m; ++j) {
-            del[j] = std::max(del[j] + gapc, best[j] + gaps);
-            ins = std::max(ins + gapc, best[j - 1] + gaps);
-            const long h = std::max({diagonal + (a[i - 1] == b[j - 1] ? match : mismatch), del[j], ins});
+        int ins = none;
+        for (int j = 1; j <= m; ++j) {
+            const int d = del[j] + gapc > best[j] + gaps ? del[j] + gapc : best[j] + gaps;
+            ins = ins + gapc > best[j - 1] + gaps ? ins + gapc : best[j - 1] + gaps;
+            int h = diagonal + (ai == bs[j - 1] ? match : mismatch);
+            h = h > d ? h : d;
+            h = h > ins ? h : ins;
             diagonal = best[j];
             best[j] = h;
+            del[j] = d;
         }
     }
     return best[m];
@@ -226,6 +233,18 @@ TEST(GlobalAlign, LongStretchesGetACompleteOptimalScript) {
     for (int k = 0; k < 50; ++k) b[where(rng)] = 'N';
     FragmentChain chain;
     Aligner().GlobalAlign(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain);
+    const Runs runs = RunsOf(chain);
+    ASSERT_TRUE(IsCompleteScript(a, b, runs));
+    EXPECT_EQ(ScoreOf(a, b, runs), OptimalScoreLinear(a, b));
+}
+
+TEST(LinearSpaceAlignment, SecondStretchLongerThanItsBuffers) {
+    std::mt19937 rng(8);
+    const std::string b = RandomSequence(rng, LinearSpaceAlignment::initialLength + 4000, "ACGT");
+    const std::string a = b.substr(30000, 12) + b.substr(50000, 9);
+    LinearSpaceAlignment aligner;
+    FragmentChain chain;
+    aligner.Align(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain);
     const Runs runs = RunsOf(chain);
     ASSERT_TRUE(IsCompleteScript(a, b, runs));
     EXPECT_EQ(ScoreOf(a, b, runs), OptimalScoreLinear(a, b));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -98,6 +99,135 @@ TEST(LaganAlign, RunsInFrontOfAFilledChainStayBehind) {
     script.insert(POI, 3);
     aligner().AlignAnchors(a.data(), b.data(), 30, 40, &anchors, &script);
     EXPECT_EQ(runs_of(script), (Runs{{BLK, 30}, {INS, 10}, {POI, 3}}));
+}
+
+// Seed letter values: C, G and T are themselves, every other byte counts as A.
+int letter_value(char c) { return c == 'C' ? 1 : c == 'G' ? 2 : c == 'T' ? 3 : 0; }
+
+// The script accounts for every letter of a and b exactly once, in order, and its
+// columns pair the letters sensibly: POI columns differ, BLK columns agree (anchors
+// compare letters through their seed values).
+void expect_complete_script(const std::string& a, const std::string& b, const FragmentChain& script) {
+    size_t i = 0, j = 0;
+    int bad_columns = 0;
+    for (const FragmentNode* r = script.head; r != nullptr; r = r->next) {
+        ASSERT_GE(r->type, POI);
+        ASSERT_LE(r->type, BLK);
+        ASSERT_GT(r->length, 0);
+        const size_t len = static_cast<size_t>(r->length);
+        if (r->type != INS) {
+            ASSERT_LE(i + len, a.size());
+        }
+        if (r->type != DEL) {
+            ASSERT_LE(j + len, b.size());
+        }
+        for (size_t k = 0; k < len && (r->type == POI || r->type == BLK); ++k) {
+            const char x = a[i + k], y = b[j + k];
+            if (r->type == POI ? x == y : letter_value(x) != letter_value(y)) ++bad_columns;
+        }
+        if (r->type != INS) i += len;
+        if (r->type != DEL) j += len;
+    }
+    EXPECT_EQ(i, a.size());
+    EXPECT_EQ(j, b.size());
+    EXPECT_EQ(bad_columns, 0);
+}
+
+std::vector<std::string> read_fasta(const std::string& path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << path;
+    std::vector<std::string> seqs;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '>')
+            seqs.emplace_back();
+        else if (!seqs.empty())
+            seqs.back() += line;
+    }
+    return seqs;
+}
+
+const std::string& reference() {
+    static const std::string rcrs = read_fasta(KELDO_SOURCE_DIR "/examples/rCRS.fasta").at(0);
+    return rcrs;
+}
+
+// A relative of `from`: substitutions, short and long insertions and deletions, N runs.
+std::string mutate(std::mt19937& rng, const std::string& from) {
+    std::string out;
+    out.reserve(from.size() + 4000);
+    auto chance = [&](int per_million) { return static_cast<int>(rng() % 1000000) < per_million; };
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (chance(300)) {  // long deletion
+            i += 50 + rng() % 1500;
+            continue;
+        }
+        if (chance(300)) out += random_dna(rng, 50 + static_cast<int>(rng() % 1500));  // long insertion
+        if (chance(200)) {  // run of N replacing letters
+            const size_t len = 20 + rng() % 800;
+            out.append(len, 'N');
+            i += len;
+            continue;
+        }
+        if (chance(3000)) out += random_dna(rng, 1 + static_cast<int>(rng() % 6));  // short insertion
+        if (chance(3000)) {  // short deletion
+            i += rng() % 6;
+            continue;
+        }
+        out += chance(8000) ? "ACGT"[rng() % 4] : from[i];
+    }
+    return out;
+}
+
+void align_and_check(const std::string& a, const std::string& b) {
+    FragmentChain script;
+    aligner().LaganAlign(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size()), &script);
+    expect_complete_script(a, b, script);
+}
+
+TEST(LaganAlign, RandomRelativesGiveCompleteScripts) {
+    std::mt19937 rng(2024);
+    const std::string& rcrs = reference();
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const std::string b = mutate(rng, rcrs);
+        align_and_check(rcrs, b);
+        align_and_check(b, rcrs);
+    }
+}
+
+TEST(LaganAlign, HardInputsGiveCompleteScripts) {
+    std::mt19937 rng(99);
+    const std::string& rcrs = reference();
+    const std::string noisy = mutate(rng, rcrs);
+    struct Case { const char* name; std::string a, b; };
+    const Case cases[] = {
+        {"partial genome", rcrs, rcrs.substr(5000, 4000)},
+        {"genome against its middle part", rcrs.substr(6000, 5000), noisy},
+        {"unrelated sequences beyond one matrix", random_dna(rng, 3100), random_dna(rng, 3300)},
+        {"long N run", rcrs, rcrs.substr(0, 4000) + std::string(3200, 'N') + rcrs.substr(7200)},
+        {"only N", std::string(300, 'N'), std::string(280, 'N')},
+        {"shorter than a seed word", "ACGTAC", "ACGA"},
+        {"one letter each", "A", "C"},
+        {"first empty", "", "ACGTACGTAC"},
+        {"second empty", rcrs.substr(0, 50), ""},
+        {"both empty", "", ""},
+        {"lower case", "acgtacgtacgtacgtacgtacgtacgtaaaccc", "acgtacgtacgtacgtacgtacgtacgtaaaccc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        align_and_check(c.a, c.b);
+    }
+}
+
+TEST(LaganAlign, ExampleGenomesAgainstTheReference) {
+    const auto genomes = read_fasta(KELDO_SOURCE_DIR "/examples/global-genbank-45.fasta");
+    ASSERT_EQ(genomes.size(), 45u);
+    for (size_t k = 0; k < genomes.size(); ++k) {
+        SCOPED_TRACE(k);
+        align_and_check(reference(), genomes[k]);
+    }
 }
 
 }  // namespace

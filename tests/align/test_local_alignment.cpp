@@ -204,3 +204,14 @@ TEST(LocalFragmentChain, PrintListsFoundOrderOrTheBestChainBackwards) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               " A: from 40 to 64 B: from 30 to 54 length: 25\n A: from 0 to 19 B: from 5 to 24 length: 20\n");
 }
+
+TEST(LocalAlignment, SequenceLongerThanThePoolIsIndexedWhole) {
+    std::mt19937 rng(12);
+    std::uniform_int_distribution<int> letter(0, 3);
+    std::string a(LocalAlignment::poolPositions + 5000, 'A');
+    for (char& c : a) c = "ACGT"[letter(rng)];
+    const std::string b = a.substr(a.size() - 300, 100);
+    LocalAlignment finder;
+    EXPECT_EQ(Find(finder, a, b), (std::vector<Fragment>{{static_cast<unsigned>(a.size() - 300), 0, 100}}));
+    EXPECT_EQ(Find(finder, b, b), (std::vector<Fragment>{{0, 0, 100}}));
+}

@@ -26,6 +26,30 @@ int index_of(const std::vector<LocalFragmentNode*>& nodes, const LocalFragmentNo
     return -1;  // null
 }
 
+TEST(Twoints, EventOrder) {
+    struct Case { Twoints first, second; };  // `first` comes strictly before `second`
+    const Case cases[] = {
+        {{3, 0, true}, {4, 9, true}},   // sweep coordinate ascending
+        {{3, 9, true}, {3, 2, true}},   // then the other coordinate descending
+        {{3, 0, true}, {3, 9, false}},  // every start at a coordinate before every end there
+        {{3, 0, false}, {4, 9, true}},  // an end at c before a start at c + 1
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.first < c.second);
+        EXPECT_TRUE(c.second > c.first);
+        EXPECT_TRUE(c.second >= c.first);
+        EXPECT_TRUE(c.first <= c.second);
+        EXPECT_FALSE(c.first >= c.second);
+        EXPECT_FALSE(c.first == c.second);
+    }
+    const Twoints start(5, 7, true), end(5, 7, false);
+    EXPECT_EQ(start.x, 10);
+    EXPECT_EQ(start.y, 14);
+    EXPECT_EQ(end.x, 11);
+    EXPECT_EQ(end.y, 15);
+    EXPECT_TRUE(Twoints(5, 7, true) == start && start >= start && start <= start);
+}
+
 TEST(SparseDP, EmptyChainHasNoBest) {
     LocalFragmentChain chain;
     chain.best = reinterpret_cast<LocalFragmentNode*>(&chain);  // must be overwritten

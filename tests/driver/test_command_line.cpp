@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,27 @@ TEST(CommandLine, ErrorsGiveOneMessageAndNoOutputFiles) {
     }
 }
 
+TEST(CommandLine, FailureWhileBuildingTheTreeNamesTheSequence) {
+    // Two insertions of 16,000 letters at different places of a 35,000-letter reference
+    // open more columns than the frame holds when the root, the third sequence, comes in.
+    std::mt19937 random(7);
+    auto letters = [&](int count) {
+        std::string text(count, 'A');
+        for (char& c : text) c = "ACGT"[random() % 4];
+        return text;
+    };
+    const std::string x = letters(35000), z = letters(16000), w = letters(16000);
+    ScratchDir dir;
+    dir.write("in.fasta", ">sample\n" + x.substr(0, 10000) + z + x.substr(10000) + "\n>ref\n" + x + "\n>root one\n" +
+                              x.substr(0, 25000) + w + x.substr(25000) + "\n");
+    KeldoRun run = run_keldo(dir, {"f", "in.fasta"});
+    EXPECT_EQ(run.status, 1);
+    const std::string prefix = "keldo: error: while adding sequence 2 (>root one): ";
+    EXPECT_EQ(run.err.substr(0, prefix.size()), prefix) << run.err;
+    EXPECT_EQ(run.out.substr(0, 19), "\n3 sequences read.\n");
+    for (const char* name : output_files) EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
+}
+
 TEST(CommandLine, DirectoryWithoutPermissions) {
     using std::filesystem::perms;
     const struct {
@@ -113,8 +135,14 @@ TEST(CommandLine, DirectoryWithoutPermissions) {
     // Permissions do not bind the superuser: then the runs are made as an ordinary user.
     std::vector<std::string> launcher;
     if (geteuid() == 0) {
-        if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "running as root without setpriv";
         launcher = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        ScratchDir probe;
+        std::filesystem::permissions(probe.path(), perms::all);
+        std::string command;
+        for (const std::string& word : launcher) command += shell_quoted(word) + " ";
+        command += "sh -c " + shell_quoted("cd " + shell_quoted(probe.path().string()) + " && test -x " + shell_quoted(KELDO_BINARY));
+        if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
+            GTEST_SKIP() << "running as root, and keldo cannot be run as an ordinary user here";
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,25 +157,35 @@ TEST(CommandLine, DirectoryWithoutPermissions) {
     }
 }
 
-TEST(CommandLine, ReadsExamplesAndReportsTheCount) {
-    ScratchDir dir;
-    KeldoRun run = run_keldo(dir, {"f", examples + "global-genbank-45.fasta", reference, root});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.substr(0, 20), "\n47 sequences read.\n");
-    EXPECT_NE(run.out.find("\nRunning time = "), std::string::npos);
-    EXPECT_EQ(run.err, "");
-}
-
-TEST(CommandLine, DirectoryModeWithoutReferenceArguments) {
-    // With three arguments the last two sequences read serve as reference and root.
-    ScratchDir dir;
-    std::filesystem::create_directory(dir.path() / "in");
-    std::filesystem::copy_file(reference, dir.path() / "in" / "a.fasta");
-    std::filesystem::copy_file(root, dir.path() / "in" / "B.FASTA");
-    dir.write("in/c.txt", ">ignored\nACGT\n");
-    KeldoRun run = run_keldo(dir, {"d", "in"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.substr(0, 19), "\n2 sequences read.\n");
+TEST(CommandLine, ReadsPerModeAndReportsTheCount) {
+    const std::string genomes = examples + "global-genbank-45.fasta";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string count_line;
+        std::string err;
+    } cases[] = {
+        {"file with reference and root", {"f", genomes, reference, root}, "\n47 sequences read.\n", ""},
+        // With three arguments the last two sequences read serve as reference and root;
+        // the directory's files are read in byte order of their names, other files ignored.
+        {"directory without reference arguments", {"d", "in"}, "\n2 sequences read.\n", ""},
+        {"four arguments: the third is ignored", {"f", genomes, reference}, "\n45 sequences read.\n", ""},
+        {"unknown mode reads only reference and root", {"F", genomes, reference, root}, "\n2 sequences read.\n",
+         "keldo: warning: mode \"F\" is neither d nor f: nothing is read from \"" + genomes + "\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        std::filesystem::create_directory(dir.path() / "in");
+        std::filesystem::copy_file(reference, dir.path() / "in" / "1-reference.FASTA");
+        std::filesystem::copy_file(root, dir.path() / "in" / "2-root.fasta");
+        dir.write("in/c.txt", ">ignored\nACGT\n");
+        KeldoRun run = run_keldo(dir, c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.substr(0, c.count_line.size()), c.count_line);
+        EXPECT_NE(run.out.find("\nRunning time = "), std::string::npos);
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 }  // namespace

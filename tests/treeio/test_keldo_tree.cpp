@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/error.h"
+#include "treeio/hand_tree.h"
+#include "treeio/keldo_tree.h"
+#include "treeio/newick.h"
+
+namespace {
+
+std::string run_command(std::vector<std::string> args, int* status) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStderr();
+    *status = keldo_tree_main(static_cast<int>(argv.size()), argv.data());
+    return testing::internal::GetCapturedStderr();
+}
+
+// Save, load, save: the second file must equal the first byte for byte.
+void expect_round_trip(const familytree& original, familytree& loaded, const std::filesystem::path& dir) {
+    const auto first = dir / "first.txt";
+    const auto second = dir / "second.txt";
+    original.save_tree(first.c_str());
+    loaded.load_tree(first.c_str());
+    loaded.save_tree(second.c_str());
+    EXPECT_EQ(read_text(second), read_text(first));
+}
+
+// A random sequence and relatives of it with substitutions, insertions and deletions away
+// from the ends, so that each aligns to the others.
+std::vector<std::string> random_family(std::mt19937& random, int count, int length) {
+    auto letter = [&] { return "ACGT"[random() % 4]; };
+    std::vector<std::string> family{std::string()};
+    for (int i = 0; i < length; ++i) family[0] += letter();
+    while (static_cast<int>(family.size()) < count) {
+        std::string s = family[random() % family.size()];
+        const int edits = 1 + random() % 4;
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = 40 + random() % (s.size() - 80);
+            switch (random() % 4) {
+            case 0: s.insert(at, std::string(1 + random() % 3, letter())); break;
+            case 1: s.erase(at, 1 + random() % 3); break;
+            default: s[at] = s[at] == 'A' ? 'C' : 'A'; break;
+            }
+        }
+        family.push_back(s);
+    }
+    return family;
+}
+
+// The trees keldo builds: the reference first, the samples, the root last; then reference
+// coordinates, re-rooting and counts.
+void build_like_keldo(familytree& tree, const std::vector<std::string>& seqs) {
+    const int n = static_cast<int>(seqs.size());
+    tree.add_tree(seqs[n - 2].c_str(), n - 2);
+    for (int i = 0; i < n - 2; ++i) tree.add_tree(seqs[i].c_str(), i);
+    tree.add_tree(seqs[n - 1].c_str(), n - 1);
+    tree.SetCRS(n - 2);
+    tree.SetRoot(n - 1);
+    tree.count_all_nodes();
+}
+
+// Debian's python3 packages install for the system interpreter, which may not be the first
+// python3 on the PATH.
+std::string python() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
+
+bool python_module_available(const char* module) {
+    const std::string command = python() + " -c 'import " + module + "' > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// The leaves of a Newick file as a standard phylogenetics library reads them, as the sorted
+// labels joined by spaces.
+std::string newick_leaves(const std::filesystem::path& file, const std::filesystem::path& dir) {
+    const auto script = dir / "leaves.py";
+    const auto out = dir / "leaves.txt";
+    std::ofstream(script) << "import sys, dendropy\n"
+                             "tree = dendropy.Tree.get(path=sys.argv[1], schema='newick')\n"
+                             "labels = sorted(int(leaf.taxon.label) for leaf in tree.leaf_node_iter())\n"
+                             "print(' '.join(map(str, labels)))\n";
+    const std::string command = python() + " '" + script.string() + "' '" + file.string() + "' > '" + out.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::string text = read_text(out);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+std::string numbers(int first, int last) {
+    std::string text;
+    for (int i = first; i <= last; ++i) text += (i > first ? " " : "") + std::to_string(i);
+    return text;
+}
+
+}  // namespace
+
+// Shapes and frames the writer produces, some beyond what a run makes: loading the file and
+// saving it again gives the same bytes.
+TEST(TreeRoundTrip, WrittenFilesReadBackExactly) {
+    const char* const files[] = {
+        "4 12 1\n((0:1<3>T/G,1:2<11i>-/T<8d>T/-)-1:2<1>C/T<2>G/A)3:0;\n0 5\n11 1\n5 6\n-1 0\n"
+        "ACGTATCGTTAC\n>\nACGTA-CGTTAC\n",
+        "2 4 0\n((,0:1<0>A/G)-1:0)2:0;\n0 4\n-1 0\nACGT\n>\nACGT\n",
+        "4 6 1\n(0:1<2i>-/C,1:2<3>A/N<4d>C/-)2:0;\n3 3\n0 3\n-1 0\nACGTGC\n>\nACGAG-\n",
+        "0 3 0\n0:0;\n0 3\n-1 0\nAAA\n>\nAAA\n",
+        "0 0 0\n0:0;\n-1 0\n\n>\n\n",
+    };
+    familytree tree;
+    TempDir dir;
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const auto path = dir / "tree.txt";
+        std::ofstream(path) << file;
+        tree.load_tree(path.c_str());
+        tree.save_tree((dir / "again.txt").c_str());
+        EXPECT_EQ(read_text(dir / "again.txt"), file);
+    }
+}
+
+TEST(TreeRoundTrip, RandomTreesBuiltLikeKeldo) {
+    TempDir dir;
+    familytree loaded;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        familytree built;
+        build_like_keldo(built, random_family(random, 6 + 3 * seed, 300));
+        expect_round_trip(built, loaded, dir.path());
+        EXPECT_EQ(loaded.nseq, built.nseq);
+        for (int i = 0; i < built.nseq; ++i) EXPECT_EQ(sequence_of(loaded, loaded.seq_nodes[i]), sequence_of(built, built.seq_nodes[i]));
+    }
+}
+
+TEST(Newick, ShapesAndLengths) {
+    const struct {
+        const char* topology;
+        const char* newick;
+    } cases[] = {
+        // The root sequence, which has a child, becomes a leaf at distance 0.
+        {"((0:1,1:2)-1:2)3:0", "((0:1,1:2):2,3:0);\n"},
+        {"(0:1,1:4)2:0", "(0:1,1:4,2:0);\n"},
+        {"((,0:1)-1:3)2:0", "((0:1):3,2:0);\n"},
+        {"0:0", "0;\n"},
+    };
+    familytree tree;
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.topology);
+        std::ofstream(dir / "tree.txt") << "0 1 0\n" << c.topology << ";\n0 1\n-1 0\nA\n>\nA\n";
+        tree.load_tree((dir / "tree.txt").c_str());
+        save_newick(tree, (dir / "tree.nwk").c_str());
+        EXPECT_EQ(read_text(dir / "tree.nwk"), c.newick);
+    }
+}
+
+TEST(Newick, DeepTreeIsWrittenWithoutRecursion) {
+    familytree tree;
+    set_frame(tree, "A");
+    phylonode* node = add_node(tree, 0, nullptr, 0);
+    const int depth = 300000;
+    for (int i = 0; i < depth; ++i) node = add_node(tree, -1, node, 0, {}, 1);
+    TempDir dir;
+    save_newick(tree, (dir / "deep.nwk").c_str());
+    const std::string text = read_text(dir / "deep.nwk");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '('), depth);
+    EXPECT_EQ(text.substr(text.size() - 10), "):1,0:0);\n");
+}
+
+TEST(KeldoTreeCommand, UsageAndErrors) {
+    int status = 0;
+    std::string err = run_command({"keldo-tree"}, &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find("Usage: keldo-tree <tree file> [<output folder>]"), std::string::npos) << err;
+    run_command({"keldo-tree", "a", "b", "c"}, &status);
+    EXPECT_EQ(status, 2);
+
+    TempDir dir;
+    std::ofstream(dir / "example.txt") << "4 12 1\n((0:1<3>T/G,1:2<11i>-/T<8d>T/-)-1:2<1>C/T<2>G/A)3:0;\n"
+                                          "0 5\n11 1\n5 6\n-1 0\nACGTATCGTTAC\n>\nACGTA-CGTTAC\n";
+    std::ofstream(dir / "single.txt") << "0 1 0\n0:0;\n0 1\n-1 0\nA\n>\nA\n";
+    std::ofstream(dir / "good.txt") << "2 1 0\n(0:1<0>A/C)1:0;\n0 1\n-1 0\nA\n>\nA\n";
+    std::ofstream(dir / "plain_file") << "x";
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{(dir / "missing.txt").string()}, "cannot open tree file"},
+        {{(dir / "example.txt").string()}, "the sequence ids are not 0..2 (2 is missing)"},
+        {{(dir / "single.txt").string()}, "holds 1 sequences"},
+        {{(dir / "plain_file").string()}, "header is not a number"},
+        {{(dir / "good.txt").string(), (dir / "plain_file" / "out").string()}, "cannot create the folder"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"keldo-tree"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        err = run_command(args, &status);
+        EXPECT_EQ(status, 1) << c.message;
+        EXPECT_EQ(err.rfind("keldo-tree: error: ", 0), 0u) << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+}
+
+// keldo on the bundled example, then keldo-tree on its tree file: the files written again
+// from the tree alone equal the ones the run wrote, and the Newick file reads in a standard
+// phylogenetics library with one leaf per sequence.
+TEST(KeldoTreeCommand, RewritesTheFilesOfAKeldoRun) {
+    const std::filesystem::path examples = std::filesystem::path(KELDO_SOURCE_DIR) / "examples";
+    TempDir dir;
+    const auto run = dir / "run";
+    std::filesystem::create_directories(run);
+    const std::string command = "cd '" + run.string() + "' && '" + KELDO_BINARY + "' f '" +
+                                (examples / "global-genbank-45.fasta").string() + "' '" +
+                                (examples / "rCRS.fasta").string() + "' '" + (examples / "RSRS.fasta").string() +
+                                "' < /dev/null > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const auto again = dir / "again" / "nested";   // created by keldo-tree
+    int status = 0;
+    const std::string err = run_command({"keldo-tree", (run / tree_file_name).string(), again.string()}, &status);
+    ASSERT_EQ(status, 0) << err;
+    for (const char* name : {tree_file_name, dendrogram_file_name, loci_file_name, alignment_file_name}) {
+        SCOPED_TRACE(name);
+        const std::string original = read_text(run / name);
+        EXPECT_FALSE(original.empty());
+        EXPECT_TRUE(read_text(again / name) == original);
+    }
+
+    // Without a folder argument the files go to the working directory.
+    const auto here = dir / "here";
+    std::filesystem::create_directories(here);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(here);
+    run_command({"keldo-tree", (run / tree_file_name).string()}, &status);
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(read_text(here / dendrogram_file_name) == read_text(run / dendrogram_file_name));
+
+    if (!python_module_available("dendropy")) GTEST_SKIP() << "python3-dendropy is not installed";
+    EXPECT_EQ(newick_leaves(again / newick_file_name, dir.path()), numbers(0, 46));
+}
