@@ -221,6 +221,14 @@ TEST(EndToEnd, BundledExampleOutputsAreConsistent) {
         for (int i = 0; i < n; ++i) ASSERT_EQ(row[7 + 2 * i], aligned[i].text[p]) << p << " " << i;
     }
 
+    // The tree file reads back into a tree that writes the same bytes.
+    {
+        familytree reread;
+        reread.load_tree((dir / "KELDO_tree.txt").c_str());
+        reread.save_tree((dir / "again.txt").c_str());
+        EXPECT_EQ(read_text(dir / "again.txt"), read_text(dir / "KELDO_tree.txt"));
+    }
+
     // The dendrogram is drawn down to the root's own label.
     std::string dendrogram = read_text(dir / "KELDO_dendrogram.txt");
     EXPECT_EQ(dendrogram.substr(dendrogram.size() - 7), " -" + std::to_string(n - 1) + "\n|\n");
