@@ -134,7 +134,8 @@ TEST(EndToEnd, BundledExampleOutputsAreConsistent) {
     input.push_back(read_fasta(examples / "rCRS.fasta").at(0));
     input.push_back(read_fasta(examples / "RSRS.fasta").at(0));
     const int n = static_cast<int>(input.size());
-    EXPECT_NE(read_text(dir / "console.txt").find("\n" + std::to_string(n) + " sequences read.\n"), std::string::npos);
+    const std::string count_line = std::to_string(n) + " sequences read.\n";
+    EXPECT_NE(read_text(dir / "console.txt").find("\n" + count_line), std::string::npos);
 
     // The alignment: n records named by index, one frame length, each the input with gaps.
     std::vector<Record> aligned = read_fasta(dir / "KELDO_Alignment.txt");
