@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tree/familytree.h"
-#include "treeio/report_file.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ void familytree::print_tree_from_node(FILE* file, const phylonode* node, int dep
 }
 
 void familytree::print_tree_to_file(const char* path) {
-    ReportFile out(path);
+    OutputFile out(path);
     if (bars.empty()) bars.resize(1);
     bars[0] = 0;
     count_all_nodes();
