@@ -46,14 +46,20 @@ private:
     // The common case, a sequence line, in one tight loop: bytes that need no decision (not a
     // line end, space, tab or control byte, and not a lower-case letter not yet warned of) are
     // appended directly. Returns where the loop stopped.
+    // The loop works on local copies of the members: a store through a char pointer could
+    // alias them, which would cost a reload and a store of the length per byte.
     std::size_t copy_plain_letters(const char* bytes, std::size_t k, std::size_t count) {
         if (line_ != Line::text || cr_pending_) return k;
+        char* const text = text_;
+        int length = text_length_;
+        const bool lower_case_warned = warned_lower_case_;
         for (; k < count; ++k) {
             const char c = bytes[k];
-            if (static_cast<unsigned char>(c) <= ' ' || (c >= 'a' && c <= 'z' && !warned_lower_case_)) break;
-            if (text_length_ == DNAdata::max_length) break;  // append() reports it
-            text_[text_length_++] = c;
+            if (static_cast<unsigned char>(c) <= ' ' || (c >= 'a' && c <= 'z' && !lower_case_warned)) break;
+            if (length == DNAdata::max_length) break;  // append() reports it
+            text[length++] = c;
         }
+        text_length_ = length;
         return k;
     }
 
