@@ -128,8 +128,13 @@ TEST(BadInputs, UnusualSequencesRunThroughFaithfully) {
     }
     many.push_back({">ref", reference().letters.substr(0, 60)});
     many.push_back({">root", root().letters.substr(0, 60)});
+    // The unrelated and the unknown genome find no anchors, so they are aligned as a whole
+    // against the combined root; 5,000 letters take that path at a fraction of the cost
+    // of a full genome.
+    // Seeds are words of upper-case letters, so lower-case sequences are aligned as a whole
+    // too: their first 2,500 letters keep the case cheap.
     Records lower_case = concat({real, ends});
-    for (Record& r : lower_case) r.letters = lower(r.letters);
+    for (Record& r : lower_case) r.letters = lower(r.letters.substr(0, 2500));
 
     const struct {
         const char* what;
@@ -142,9 +147,9 @@ TEST(BadInputs, UnusualSequencesRunThroughFaithfully) {
         {"header-only sample file", {{">only", ""}}, true, ends, "\n", ""},
         {"sequences of 1 to 7 letters among real genomes", concat({short_ones, real}), true, ends, "\n", ""},
         {"only sequences of 1 to 7 letters", short_ones, false, {}, "\n", ""},
-        {"an unrelated genome among real ones", concat({{real[0]}, {{">random", random_letters(16569, 11)}}, {real[1]}}), true,
+        {"an unrelated genome among real ones", concat({{real[0]}, {{">random", random_letters(5000, 11)}}, {real[1]}}), true,
          ends, "\n", ""},
-        {"a genome of N only among real ones", concat({{real[0]}, {{">unknown", std::string(16569, 'N')}}, {real[2]}}), true,
+        {"a genome of N only among real ones", concat({{real[0]}, {{">unknown", std::string(5000, 'N')}}, {real[2]}}), true,
          ends, "\n", ""},
         {"lower-case genomes, reference and root", Records(lower_case.begin(), lower_case.end() - 2), true,
          Records(lower_case.end() - 2, lower_case.end()), "\n", "holds lower-case letters"},
