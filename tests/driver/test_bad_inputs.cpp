@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -63,6 +64,18 @@ std::string random_letters(int count, unsigned seed) {
     std::mt19937 random(seed);
     std::string text(count, 'A');
     for (char& c : text) c = "ACGT"[random() % 4];
+    return text;
+}
+
+// Bytes 1 to 255 but the ones the reader treats apart: line ends, spaces, tabs, the gap
+// '-', '>' (a header at the start of a line) and lower-case letters (a warning).
+std::string odd_bytes(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text;
+    while (static_cast<int>(text.size()) < count) {
+        const unsigned char c = static_cast<unsigned char>(1 + random() % 255);
+        if (std::strchr("\n\r\t ->", c) == nullptr && !(c >= 'a' && c <= 'z')) text += static_cast<char>(c);
+    }
     return text;
 }
 
@@ -128,9 +141,6 @@ TEST(BadInputs, UnusualSequencesRunThroughFaithfully) {
     }
     many.push_back({">ref", reference().letters.substr(0, 60)});
     many.push_back({">root", root().letters.substr(0, 60)});
-    // The unrelated and the unknown genome find no anchors, so they are aligned as a whole
-    // against the combined root; 5,000 letters take that path at a fraction of the cost
-    // of a full genome.
     // Seeds are words of upper-case letters, so lower-case sequences are aligned as a whole
     // too: their first 2,500 letters keep the case cheap.
     Records lower_case = concat({real, ends});
@@ -144,6 +154,9 @@ TEST(BadInputs, UnusualSequencesRunThroughFaithfully) {
         std::string line_end;
         std::string warning;    // what stderr must hold (empty: nothing)
     } cases[] = {
+        // The unrelated and the unknown genome find no anchors, so they are aligned as a
+        // whole against the combined root; 5,000 letters take that path at a fraction of the
+        // cost of a full genome.
         {"header-only sample file", {{">only", ""}}, true, ends, "\n", ""},
         {"sequences of 1 to 7 letters among real genomes", concat({short_ones, real}), true, ends, "\n", ""},
         {"only sequences of 1 to 7 letters", short_ones, false, {}, "\n", ""},
@@ -156,6 +169,8 @@ TEST(BadInputs, UnusualSequencesRunThroughFaithfully) {
         {"a lower-case stretch among upper-case genomes", concat({{real[0]}, {{">soft", lower(real[1].letters.substr(0, 2000))}}}),
          true, ends, "\n", "holds lower-case letters"},
         {"CR LF line ends", real, true, ends, "\r\n", ""},
+        // Every byte is a state of its own, control and non-ASCII bytes included.
+        {"control and non-ASCII bytes in a sequence", concat({{real[0]}, {{">bytes", odd_bytes(2000, 5)}}}), true, ends, "\n", ""},
         {"2,000 sequences", many, false, {}, "\n", ""},
     };
     for (const auto& c : cases) {
@@ -171,7 +186,10 @@ TEST(BadInputs, UnusualSequencesRunThroughFaithfully) {
             input = concat({input, c.ends});
         }
         KeldoRun run = run_keldo(dir, args);
-        ASSERT_EQ(run.status, 0) << run.err;
+        if (run.status != 0) {
+            ADD_FAILURE() << "status " << run.status << ": " << run.err;
+            continue;
+        }
         const std::string count_line = "\n" + std::to_string(input.size()) + " sequences read.\n";
         EXPECT_EQ(run.out.substr(0, count_line.size()), count_line);
         EXPECT_NE(run.out.find("\nRunning time = "), std::string::npos);
