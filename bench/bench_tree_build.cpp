@@ -1,7 +1,7 @@
 // Builds the whole mutation tree from real genomes, in the driver's order (reference first,
 // then the samples in file order, the root last), and reports the time per inserted genome
-// at 100, 500 and 2,000 genomes, split into alignment/merge and placement, and the peak
-// memory of the process.
+// at 100, 500 and 2,000 genomes (processor time), split into alignment with merge and
+// placement, and the peak memory of the process.
 //
 //   bench_tree_build SAMPLES.fasta [REFERENCE.fasta ROOT.fasta]
 //
@@ -9,7 +9,7 @@
 // used, so that with reference and root the run stays within 2,000 sequences.
 #include <sys/resource.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -42,9 +42,15 @@ std::vector<Record> read_fasta(const std::string& path) {
     return records;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Processor time of this process: the machine may be shared, and wall time would count the
+// other programs' turns too.
+double cpu_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
+
+double seconds_since(double start) { return cpu_seconds() - start; }
 
 long peak_memory_kib() {
     rusage usage{};
@@ -82,7 +88,7 @@ int main(int argc, char** argv) {
         double align_total = 0, place_total = 0, align_window = 0, place_window = 0;
         double search_total = 0, search_window = 0;
         int window_start = 1;
-        auto start = std::chrono::steady_clock::now();
+        auto start = cpu_seconds();
         std::vector<std::string> report;
         auto checkpoint = [&](int genomes) {
             int inserted = genomes - 1;  // the first genome is not aligned or placed
@@ -106,16 +112,16 @@ int main(int argc, char** argv) {
                 tree->add_tree(text, index);
                 continue;
             }
-            auto t0 = std::chrono::steady_clock::now();
+            auto t0 = cpu_seconds();
             tree->InputNewSequence(text);
             double align = seconds_since(t0);
             // The search alone, timed apart; placing repeats it with the same result.
-            auto ts = std::chrono::steady_clock::now();
+            auto ts = cpu_seconds();
             if (tree->top.lchild->lchild != nullptr) tree->calculate_abvalue_from_node(tree->top.lchild);
             double search = seconds_since(ts);
             search_total += search;
             search_window += search;
-            auto t1 = std::chrono::steady_clock::now();
+            auto t1 = cpu_seconds();
             place_merged_sequence(*tree, index);
             ++tree->nseq;
             double place = seconds_since(t1);
@@ -131,7 +137,7 @@ int main(int argc, char** argv) {
         double total = seconds_since(start);
         std::printf("\n");
         for (const std::string& line : report) std::printf("%s\n", line.c_str());
-        std::printf("whole build: %.2f s for %d genomes (search timed twice)\n", total, n);
+        std::printf("whole build: %.2f s processor time for %d genomes (search timed twice)\n", total, n);
         long markers = 0, nodes = 0;
         std::vector<const phylonode*> pending{tree->top.lchild};
         while (!pending.empty()) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -115,6 +116,11 @@ int keldo_main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         std::fflush(stdout);
         std::fprintf(stderr, "keldo: error: out of memory\n");
+    } catch (const std::exception& fault) {
+        // A broken internal rule (for example an edit script that does not cover both
+        // sequences): report it rather than abort, and write nothing more.
+        std::fflush(stdout);
+        std::fprintf(stderr, "keldo: error: internal error: %s\n", fault.what());
     }
     return 1;
 }

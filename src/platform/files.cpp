@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/error.h"
 
@@ -85,8 +86,20 @@ OutputFile::OutputFile(const char* path) : path_(path), buffer_(new char[buffer_
     std::setvbuf(file_, buffer_.get(), _IOFBF, buffer_size);
 }
 
+namespace {
+// Only a regular file is removed; a device or pipe named as output is left alone.
+void remove_partial(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+}
+}  // namespace
+
+// A file that was not finished (a write failed or an exception left the writer early) is
+// removed, so that no half-written file is left behind looking like a result.
 OutputFile::~OutputFile() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (file_ == nullptr) return;
+    std::fclose(file_);
+    remove_partial(path_);
 }
 
 void OutputFile::write(const char* bytes, std::size_t count) {
@@ -102,7 +115,10 @@ void OutputFile::finish() {
         lost = true;
         error_number = errno;
     }
-    if (lost) throw KeldoError("cannot write " + quoted(path_.c_str()) + ": " + std::strerror(error_number));
+    if (lost) {
+        remove_partial(path_);
+        throw KeldoError("cannot write " + quoted(path_.c_str()) + ": " + std::strerror(error_number));
+    }
 }
 
 void OutputFile::fail(int error_number) {

@@ -23,8 +23,8 @@ std::vector<std::string> list_fasta_files(const char* dir);
 // Opens a file for reading as bytes; refuses directories, which fopen would accept.
 FILE* open_input_file(const char* path);
 
-// An output file that reports every failed write and a failed close. The destructor closes a
-// file that was not finished (after an error) without reporting.
+// An output file with a large buffer that reports every failed write and a failed close. A
+// file that is not finished (after an error) is closed without reporting and removed.
 class OutputFile {
 public:
     explicit OutputFile(const char* path);

@@ -1,9 +1,10 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tree/familytree.h"
-#include "treeio/report_file.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -23,8 +24,11 @@ void write_label(FILE* file, int id) {
     std::fputs(label, file);
 }
 
-void write_indent(FILE* file, const std::vector<char>& bars, int depth) {
-    for (int k = 0; k < depth; ++k) std::fputs(bars[k] ? "|   " : "    ", file);
+// The indentation for a depth: four characters per level, "|   " where the level's flag is
+// set. Built in a reused buffer so that deep drawings cost one write per line.
+void make_indent(std::string& indent, const std::vector<char>& bars, int depth) {
+    indent.resize(4 * static_cast<size_t>(depth));
+    for (int k = 0; k < depth; ++k) std::memcpy(&indent[4 * static_cast<size_t>(k)], bars[k] ? "|   " : "    ", 4);
 }
 
 }  // namespace
@@ -90,6 +94,7 @@ void familytree::print_tree_from_node(FILE* file, const phylonode* node, int dep
     };
     if (node == nullptr) return;
     std::vector<Frame> frames;
+    std::string indent;
     frames.push_back({node, depth, 0});
     while (!frames.empty()) {
         size_t top_index = frames.size() - 1;
@@ -121,20 +126,21 @@ void familytree::print_tree_from_node(FILE* file, const phylonode* node, int dep
         }
         frames.pop_back();
         if (collapsed) continue;
-        write_indent(file, bars, d);
+        make_indent(indent, bars, d);
+        std::fwrite(indent.data(), 1, indent.size(), file);
         write_label(file, n->id);
         if (n->nmut != 0) {
             std::fprintf(file, " (%d mutations): ", n->nmut);
             print_one_node(file, n);
         }
         std::fputc('\n', file);
-        write_indent(file, bars, d);
+        std::fwrite(indent.data(), 1, indent.size(), file);
         std::fputs("|\n", file);
     }
 }
 
 void familytree::print_tree_to_file(const char* path) {
-    ReportFile out(path);
+    OutputFile out(path);
     if (bars.empty()) bars.resize(1);
     bars[0] = 0;
     count_all_nodes();

@@ -1,12 +1,10 @@
 #include "treeio/newick.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/files.h"
 #include "tree/familytree.h"
 
 namespace {
@@ -57,11 +55,8 @@ void write_newick(FILE* file, const phylonode* root) {
 }  // namespace
 
 void save_newick(const familytree& tree, const char* path) {
-    FILE* file = std::fopen(path, "w");
-    if (file == nullptr)
-        throw KeldoError(std::string("cannot create \"") + path + "\": " + std::strerror(errno));
-    if (tree.top.lchild != nullptr) write_newick(file, tree.top.lchild);
-    else std::fputs(";\n", file);
-    const bool failed = std::ferror(file) != 0;
-    if (std::fclose(file) != 0 || failed) throw KeldoError(std::string("cannot write \"") + path + "\"");
+    OutputFile out(path);
+    if (tree.top.lchild != nullptr) write_newick(out.get(), tree.top.lchild);
+    else std::fputs(";\n", out.get());
+    out.finish();
 }

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "tree/familytree.h"
-#include "treeio/report_file.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void familytree::save_tree_from_node(FILE* file, const phylonode* node) const {
 // Header, topology, the runs of consecutive site ids over the columns, the combined root
 // and the root's sequence.
 void familytree::save_tree(const char* path) const {
-    ReportFile out(path);
+    OutputFile out(path);
     FILE* file = out.get();
     int gaps = 0;
     for (int c = 0; c < ncol; ++c)

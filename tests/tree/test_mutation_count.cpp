@@ -18,10 +18,10 @@ struct CountFrame {
         root = add_node(tree, 0, nullptr, 0);
     }
     // A child of the root whose markers lie in the given columns.
-    phylonode* child(const std::vector<MarkerSpec>& by_column) {
+    phylonode* child(const std::vector<MarkerDef>& by_column) {
         phylonode* node = add_node(tree, -1, root, 0);
         marker* tail = node->markers;
-        for (const MarkerSpec& m : by_column) {
+        for (const MarkerDef& m : by_column) {
             tail->next = new marker(tree.loci_id[m.site], m.from, m.to, nullptr);
             tail = tail->next;
         }
@@ -34,7 +34,7 @@ struct CountFrame {
 TEST(MutationCount, RunsOfInsertionsAndDeletionsCountOnce) {
     struct Case {
         const char* what;
-        std::vector<MarkerSpec> columns;
+        std::vector<MarkerDef> columns;
         int events;
     };
     const Case cases[] = {

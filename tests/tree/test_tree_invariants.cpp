@@ -57,38 +57,83 @@ DerivedSequence derive(const std::string& row, std::mt19937& rng) {
     return out;
 }
 
-}  // namespace
-
-// Random families of related sequences, merged with known scripts and placed one by one:
-// after every insertion the whole tree is checked.
-TEST(TreeInvariants, RandomFamilies) {
-    int three_way = 0;
-    for (unsigned seed : {1u, 2u, 3u, 4u}) {
-        SCOPED_TRACE(seed);
-        std::mt19937 rng(seed);
-        familytree tree;
-        std::map<int, std::string> inputs;
-        std::string first;
-        for (int i = 0; i < 60; ++i) first += "ACGT"[rng() % 4];
-        testing::internal::CaptureStdout();
-        tree.add_tree(first.c_str(), 0);
+// add_tree without its console report; the capture ends even if add_tree throws.
+void add_quietly(familytree& tree, const std::string& seq, int index) {
+    testing::internal::CaptureStdout();
+    try {
+        tree.add_tree(seq.c_str(), index);
+    } catch (...) {
         testing::internal::GetCapturedStdout();
-        inputs[0] = first;
-        for (int index = 1; index < 80; ++index) {
-            phylonode* source = tree.seq_nodes[rng() % index];
-            tree.get_sequence(source, tree.node_seq);
-            DerivedSequence derived = derive(tree.node_seq, rng);
+        throw;
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+// Grows one random family of related sequences: each new one derived from a sequence already
+// in the tree. Either merged with the script written while deriving it and then placed, or
+// handed to add_tree, which aligns it itself. The whole tree is checked after every insertion.
+// Returns the number of three-way columns met.
+int grow_family(unsigned seed, int length, int count, bool through_aligner) {
+    std::mt19937 rng(seed);
+    familytree tree;
+    std::map<int, std::string> inputs;
+    std::string first;
+    for (int i = 0; i < length; ++i) first += "ACGT"[rng() % 4];
+    add_quietly(tree, first, 0);
+    inputs[0] = first;
+    int three_way = 0;
+    for (int index = 1; index < count; ++index) {
+        phylonode* source = tree.seq_nodes[rng() % index];
+        tree.get_sequence(source, tree.node_seq);
+        DerivedSequence derived = derive(tree.node_seq, rng);
+        if (through_aligner) {
+            add_quietly(tree, derived.text, index);
+        } else {
             FragmentChain chain;
             for (auto it = derived.script.rbegin(); it != derived.script.rend(); ++it)
                 chain.insert(it->first, it->second);
             tree.reconstruct_seq(derived.text.c_str(), &chain);
             place_merged_sequence(tree, index);
             ++tree.nseq;
-            inputs[index] = derived.text;
-            three_way += three_way_columns(tree, index);
-            expect_tree_invariants(tree, inputs);
-            if (HasFatalFailure() || HasNonfatalFailure()) return;
         }
+        inputs[index] = derived.text;
+        three_way += three_way_columns(tree, index);
+        expect_tree_invariants(tree, inputs);
+        if (testing::Test::HasFailure()) break;
+    }
+    return three_way;
+}
+
+}  // namespace
+
+TEST(TreeInvariants, RandomFamiliesWithKnownScripts) {
+    int three_way = 0;
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        three_way += grow_family(seed, 60, 80, false);
     }
     EXPECT_GT(three_way, 0) << "the random families never met the three-way case";
+}
+
+TEST(TreeInvariants, RandomFamiliesThroughAligner) {
+    int three_way = 0;
+    for (unsigned seed : {5u, 6u}) {
+        SCOPED_TRACE(seed);
+        three_way += grow_family(seed, 400, 40, true);
+    }
+    EXPECT_GT(three_way, 0) << "the random families never met the three-way case";
+}
+
+// Empty sequences open or fill nothing, but still get their node and read back empty.
+TEST(TreeInvariants, EmptySequences) {
+    familytree tree;
+    std::map<int, std::string> inputs;
+    const char* texts[] = {"", "ACGTACGT", "", "ACGAACGT", ""};
+    for (int index = 0; index < 5; ++index) {
+        SCOPED_TRACE(index);
+        add_quietly(tree, texts[index], index);
+        inputs[index] = texts[index];
+        expect_tree_invariants(tree, inputs);
+    }
+    EXPECT_EQ(tree.ncol, 8);
 }

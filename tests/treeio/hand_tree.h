@@ -14,7 +14,7 @@
 
 #include "tree/familytree.h"
 
-struct MarkerSpec {
+struct MarkerDef {
     int site;
     char from;
     char to;
@@ -35,7 +35,7 @@ inline void set_frame(familytree& tree, const std::string& root, std::vector<int
 // Makes a node with the given markers (in list order) under `parent` on `side`; a null
 // parent makes it the root. Sequence nodes are registered in seq_nodes.
 inline phylonode* add_node(familytree& tree, int id, phylonode* parent, int side,
-                           std::initializer_list<MarkerSpec> markers = {}, int nmut = 0) {
+                           std::initializer_list<MarkerDef> markers = {}, int nmut = 0) {
     auto* node = new phylonode(id);
     node->nmut = nmut;
     if (parent == nullptr) {
@@ -44,7 +44,7 @@ inline phylonode* add_node(familytree& tree, int id, phylonode* parent, int side
         familytree::join_tree(node, parent, side);
     }
     marker* tail = node->markers;
-    for (const MarkerSpec& m : markers) {
+    for (const MarkerDef& m : markers) {
         tail->next = new marker(m.site, m.from, m.to, nullptr);
         tail = tail->next;
     }

@@ -88,7 +88,7 @@ TEST(Dendrogram, MutationListItems) {
     const std::string reference = "AC--GTA-CGTACGTACGTACGTA";
     struct Case {
         const char* what;
-        std::vector<MarkerSpec> columns;
+        std::vector<MarkerDef> columns;
         const char* text;
     };
     const Case cases[] = {
@@ -113,7 +113,7 @@ TEST(Dendrogram, MutationListItems) {
         tree.SetCRS(0);
         phylonode* node = add_node(tree, -1, root, 0);
         marker* tail = node->markers;
-        for (const MarkerSpec& m : c.columns) tail = tail->next = new marker(tree.loci_id[m.site], m.from, m.to, nullptr);
+        for (const MarkerDef& m : c.columns) tail = tail->next = new marker(tree.loci_id[m.site], m.from, m.to, nullptr);
         EXPECT_EQ(capture([&](FILE* f) { tree.print_one_node(f, node); }), c.text) << c.what;
     }
 }

@@ -134,7 +134,8 @@ TEST(EndToEnd, BundledExampleOutputsAreConsistent) {
     input.push_back(read_fasta(examples / "rCRS.fasta").at(0));
     input.push_back(read_fasta(examples / "RSRS.fasta").at(0));
     const int n = static_cast<int>(input.size());
-    EXPECT_NE(read_text(dir / "console.txt").find("\n" + std::to_string(n) + " sequences read.\n"), std::string::npos);
+    const std::string count_line = std::to_string(n) + " sequences read.\n";
+    EXPECT_NE(read_text(dir / "console.txt").find("\n" + count_line), std::string::npos);
 
     // The alignment: n records named by index, one frame length, each the input with gaps.
     std::vector<Record> aligned = read_fasta(dir / "KELDO_Alignment.txt");
@@ -219,6 +220,14 @@ TEST(EndToEnd, BundledExampleOutputsAreConsistent) {
         EXPECT_GE(label, previous_label) << p;
         previous_label = label;
         for (int i = 0; i < n; ++i) ASSERT_EQ(row[7 + 2 * i], aligned[i].text[p]) << p << " " << i;
+    }
+
+    // The tree file reads back into a tree that writes the same bytes.
+    {
+        familytree reread;
+        reread.load_tree((dir / "KELDO_tree.txt").c_str());
+        reread.save_tree((dir / "again.txt").c_str());
+        EXPECT_EQ(read_text(dir / "again.txt"), read_text(dir / "KELDO_tree.txt"));
     }
 
     // The dendrogram is drawn down to the root's own label.

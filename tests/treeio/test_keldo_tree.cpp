@@ -96,7 +96,10 @@ std::string newick_leaves(const std::filesystem::path& file, const std::filesyst
 
 std::string numbers(int first, int last) {
     std::string text;
-    for (int i = first; i <= last; ++i) text += (i > first ? " " : "") + std::to_string(i);
+    for (int i = first; i <= last; ++i) {
+        if (i > first) text += ' ';
+        text += std::to_string(i);
+    }
     return text;
 }
 
