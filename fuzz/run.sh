@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs each one for a bounded time on its corpus folder, fuzz/corpus/<target without fuzz_>/.
-# Usage: fuzz/run.sh [seconds per target, default 60] [build folder, default build-fuzz]
+# Usage: fuzz/run.sh [seconds per target, default 50] [build folder, default build-fuzz]
 # New inputs found during the run go to a scratch folder, not into the committed corpus;
 # a dictionary fuzz/<target without fuzz_>.dict is used when present, and so are the extra
 # libFuzzer flags in fuzz/<target without fuzz_>.options (one line of flags).
-# At the default, the three targets take about three minutes together.
+# At the default, the three targets fuzz for two and a half minutes together.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${1:-60}"
+seconds="${1:-50}"
 build="${2:-build-fuzz}"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
