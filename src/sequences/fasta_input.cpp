@@ -64,6 +64,9 @@ private:
     }
 
     void take(char c) {
+        // A zero byte would end the stored text early and silently drop the rest of the
+        // sequence; it only turns up in files that are not text.
+        if (c == '\0') throw KeldoError(quoted(path_) + ": holds a zero byte; it is not a text FASTA file");
         if (c == '\n') {
             cr_pending_ = false;  // a CR right before LF belongs to the line end
             end_line();

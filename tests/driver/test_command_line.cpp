@@ -9,40 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "driver/keldo_run.h"
 #include "sequences/scratch_dir.h"
 
 namespace {
 
+using keldo_run::KeldoRun;
+using keldo_run::output_files;
+using keldo_run::run_keldo;
+using keldo_run::shell_quoted;
+
 const std::string examples = std::string(KELDO_SOURCE_DIR) + "/examples/";
 const std::string reference = examples + "rCRS.fasta";
 const std::string root = examples + "RSRS.fasta";
-const char* const output_files[] = {"KELDO_tree.txt", "KELDO_dendrogram.txt", "KELDO_loci.txt", "KELDO_Alignment.txt"};
-
-struct KeldoRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string shell_quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// Runs keldo in dir with stdin from /dev/null, started through launcher when one is given;
-// its console output is kept outside dir.
-KeldoRun run_keldo(const ScratchDir& dir, const std::vector<std::string>& args, const std::vector<std::string>& launcher = {}) {
-    ScratchDir console;
-    std::filesystem::permissions(console.path(), std::filesystem::perms::all);
-    std::string command = "cd " + shell_quoted(dir.path().string()) + " &&";
-    for (const std::string& word : launcher) command += " " + shell_quoted(word);
-    command += " " + shell_quoted(KELDO_BINARY);
-    for (const std::string& arg : args) command += " " + shell_quoted(arg);
-    command += " </dev/null >" + shell_quoted(console.at("out")) + " 2>" + shell_quoted(console.at("err"));
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_whole_file(console.at("out")), read_whole_file(console.at("err"))};
-}
 
 std::string sequences(int count, int length) {
     std::string text;
@@ -132,18 +111,8 @@ TEST(CommandLine, DirectoryWithoutPermissions) {
          "keldo: error: cannot enter directory \"locked\": Permission denied\n"},
         {"closed", perms::none, "keldo: error: cannot open directory \"closed\": Permission denied\n"},
     };
-    // Permissions do not bind the superuser: then the runs are made as an ordinary user.
     std::vector<std::string> launcher;
-    if (geteuid() == 0) {
-        launcher = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-        ScratchDir probe;
-        std::filesystem::permissions(probe.path(), perms::all);
-        std::string command;
-        for (const std::string& word : launcher) command += shell_quoted(word) + " ";
-        command += "sh -c " + shell_quoted("cd " + shell_quoted(probe.path().string()) + " && test -x " + shell_quoted(KELDO_BINARY));
-        if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
-            GTEST_SKIP() << "running as root, and keldo cannot be run as an ordinary user here";
-    }
+    if (!keldo_run::ordinary_user_launcher(launcher)) GTEST_SKIP() << "running as root, and keldo cannot be run as an ordinary user here";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;

@@ -1,0 +1,72 @@
+#pragma once
+
+// Turns arbitrary bytes into two DNA-like sequences, aligns them with the anchored aligner
+// and checks the edit script: it must cover both sequences exactly, every run must be at
+// least one column long, POI columns must pair different bytes and BLK columns bytes that
+// the seed finder takes as the same letter (equal bytes, or bytes of one seed value such as
+// 'N' and 'A' in the first word of an anchor, which is matched by code alone).
+// Shared by the fuzz target and the test that replays its corpus.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "align/fragment_chain.h"
+#include "align/lagan_alignment.h"
+#include "align/local_alignment.h"
+
+namespace aligner_check {
+
+// Longest sequence taken from an input: long enough for stretches beyond the full-matrix
+// size of the global aligner (3,000 letters), short enough to keep a run fast.
+constexpr size_t max_letters = 5000;
+
+// Letters that mean themselves; every other byte becomes one of A, C, G, T, so that
+// random bytes still share the words that seed an alignment.
+inline char letter_of(uint8_t byte) {
+    if (byte != 0 && std::strchr("ACGTNacgtn", byte) != nullptr) return static_cast<char>(byte);
+    return "ACGT"[byte & 3];
+}
+
+// The first sequence is the bytes before the first zero byte, the second those after it.
+inline void split(const uint8_t* data, size_t size, std::string& a, std::string& b) {
+    const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    const size_t lengthA = zero != nullptr ? static_cast<size_t>(zero - data) : size;
+    const size_t startB = zero != nullptr ? lengthA + 1 : size;
+    a.clear();
+    b.clear();
+    for (size_t k = 0; k < lengthA && a.size() < max_letters; ++k) a += letter_of(data[k]);
+    for (size_t k = startB; k < size && b.size() < max_letters; ++k) b += letter_of(data[k]);
+}
+
+// Null when the script is sound, otherwise what is wrong with it.
+inline const char* check_script(const std::string& a, const std::string& b, const FragmentChain& chain) {
+    size_t i = 0, j = 0;
+    for (const FragmentNode* run = chain.head; run != nullptr; run = run->next) {
+        if (run->type < POI || run->type > BLK) return "unknown run kind";
+        if (run->length < 1) return "run shorter than one column";
+        for (int k = 0; k < run->length; ++k) {
+            if (run->type != INS && i >= a.size()) return "script runs past the end of the first sequence";
+            if (run->type != DEL && j >= b.size()) return "script runs past the end of the second sequence";
+            if (run->type == BLK && a[i] != b[j] && LocalAlignment::LetterToValue(a[i]) != LocalAlignment::LetterToValue(b[j]))
+                return "BLK column pairs letters of different seed values";
+            if (run->type == POI && a[i] == b[j]) return "POI column pairs equal letters";
+            if (run->type != INS) ++i;
+            if (run->type != DEL) ++j;
+        }
+    }
+    if (i != a.size()) return "script does not cover the first sequence";
+    if (j != b.size()) return "script does not cover the second sequence";
+    return nullptr;
+}
+
+inline const char* check(LaganAlignment& aligner, const uint8_t* data, size_t size) {
+    std::string a, b;
+    split(data, size, a, b);
+    FragmentChain chain;
+    aligner.LaganAlign(a.c_str(), b.c_str(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain);
+    return check_script(a, b, chain);
+}
+
+}  // namespace aligner_check

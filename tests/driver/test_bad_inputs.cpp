@@ -1,0 +1,272 @@
+// Unusual and broken inputs, run end to end through the real executable. Each one must give
+// either a correct run or one clear error line and a non-zero exit: never a crash, a hang or
+// an output file that silently misrepresents the input.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/keldo_run.h"
+#include "sequences/scratch_dir.h"
+
+namespace {
+
+using keldo_run::KeldoRun;
+using keldo_run::output_files;
+using keldo_run::run_keldo;
+
+struct Record {
+    std::string name;
+    std::string letters;
+};
+using Records = std::vector<Record>;
+
+Records read_examples(const char* file) {
+    std::ifstream in(std::string(KELDO_SOURCE_DIR) + "/examples/" + file);
+    Records records;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '>')
+            records.push_back({line, ""});
+        else if (!records.empty())
+            records.back().letters += line;
+    }
+    return records;
+}
+
+// Three real genomes, the reference and the root.
+const Records& genomes() {
+    static const Records all = read_examples("global-genbank-45.fasta");
+    static const Records three(all.begin(), all.begin() + 3);
+    return three;
+}
+const Record& reference() {
+    static const Record r = read_examples("rCRS.fasta").at(0);
+    return r;
+}
+const Record& root() {
+    static const Record r = read_examples("RSRS.fasta").at(0);
+    return r;
+}
+
+std::string random_letters(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text(count, 'A');
+    for (char& c : text) c = "ACGT"[random() % 4];
+    return text;
+}
+
+// Bytes 1 to 255 but the ones the reader treats apart: line ends, spaces, tabs, the gap
+// '-', '>' (a header at the start of a line) and lower-case letters (a warning).
+std::string odd_bytes(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text;
+    while (static_cast<int>(text.size()) < count) {
+        const unsigned char c = static_cast<unsigned char>(1 + random() % 255);
+        if (std::strchr("\n\r\t ->", c) == nullptr && !(c >= 'a' && c <= 'z')) text += static_cast<char>(c);
+    }
+    return text;
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// FASTA text with lines of `width` letters and the given line end.
+std::string fasta(const Records& records, const std::string& line_end = "\n", size_t width = 60) {
+    std::string text;
+    for (const Record& r : records) {
+        text += r.name + line_end;
+        for (size_t k = 0; k < r.letters.size(); k += width) text += r.letters.substr(k, width) + line_end;
+    }
+    return text;
+}
+
+Records concat(std::vector<Records> parts) {
+    Records all;
+    for (const Records& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Records alignment_records(const std::string& text) {
+    Records records;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '>')
+            records.push_back({line, ""});
+        else if (!records.empty())
+            records.back().letters += line;
+    }
+    return records;
+}
+
+// What no golden file can hide: one record per input sequence, named by its index, all of
+// one length, each holding exactly its input sequence once the gaps are taken out.
+void expect_faithful_alignment(const ScratchDir& dir, const Records& input) {
+    const Records aligned = alignment_records(read_whole_file(dir.at("KELDO_Alignment.txt")));
+    ASSERT_EQ(aligned.size(), input.size());
+    for (size_t k = 0; k < aligned.size(); ++k) {
+        SCOPED_TRACE("record " + std::to_string(k));
+        EXPECT_EQ(aligned[k].name, ">" + std::to_string(k));
+        EXPECT_EQ(aligned[k].letters.size(), aligned[0].letters.size());
+        std::string letters = aligned[k].letters;
+        letters.erase(std::remove(letters.begin(), letters.end(), '-'), letters.end());
+        EXPECT_TRUE(letters == input[k].letters) << letters.size() << " letters, input " << input[k].letters.size();
+    }
+}
+
+TEST(BadInputs, UnusualSequencesRunThroughFaithfully) {
+    const Records real = genomes();
+    const Records ends = {reference(), root()};
+    Records short_ones;
+    for (int k = 1; k <= 7; ++k) short_ones.push_back({">len" + std::to_string(k), std::string("GATCACA").substr(0, k)});
+    Records many;  // the most a run holds: 1,998 samples, the reference and the root
+    for (int k = 0; k < 1998; ++k) {
+        std::string letters = reference().letters.substr(0, 60);
+        letters[k % 60] = "ACGT"[(k / 60) % 4];
+        many.push_back({">m" + std::to_string(k), letters});
+    }
+    many.push_back({">ref", reference().letters.substr(0, 60)});
+    many.push_back({">root", root().letters.substr(0, 60)});
+    // Seeds are words of upper-case letters, so lower-case sequences are aligned as a whole
+    // too: their first 2,500 letters keep the case cheap.
+    Records lower_case = concat({real, ends});
+    for (Record& r : lower_case) r.letters = lower(r.letters.substr(0, 2500));
+
+    const struct {
+        const char* what;
+        Records samples;        // written to samples.fasta
+        bool with_ends;         // reference and root files given after the samples
+        Records ends;           // their records (reference, root)
+        std::string line_end;
+        std::string warning;    // what stderr must hold (empty: nothing)
+    } cases[] = {
+        // The unrelated and the unknown genome find no anchors, so they are aligned as a
+        // whole against the combined root; 5,000 letters take that path at a fraction of the
+        // cost of a full genome.
+        {"header-only sample file", {{">only", ""}}, true, ends, "\n", ""},
+        {"sequences of 1 to 7 letters among real genomes", concat({short_ones, real}), true, ends, "\n", ""},
+        {"only sequences of 1 to 7 letters", short_ones, false, {}, "\n", ""},
+        {"an unrelated genome among real ones", concat({{real[0]}, {{">random", random_letters(5000, 11)}}, {real[1]}}), true,
+         ends, "\n", ""},
+        {"a genome of N only among real ones", concat({{real[0]}, {{">unknown", std::string(5000, 'N')}}, {real[2]}}), true,
+         ends, "\n", ""},
+        {"lower-case genomes, reference and root", Records(lower_case.begin(), lower_case.end() - 2), true,
+         Records(lower_case.end() - 2, lower_case.end()), "\n", "holds lower-case letters"},
+        {"a lower-case stretch among upper-case genomes", concat({{real[0]}, {{">soft", lower(real[1].letters.substr(0, 2000))}}}),
+         true, ends, "\n", "holds lower-case letters"},
+        {"CR LF line ends", real, true, ends, "\r\n", ""},
+        // Every byte is a state of its own, control and non-ASCII bytes included.
+        {"control and non-ASCII bytes in a sequence", concat({{real[0]}, {{">bytes", odd_bytes(2000, 5)}}}), true, ends, "\n", ""},
+        {"2,000 sequences", many, false, {}, "\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        dir.write("samples.fasta", fasta(c.samples, c.line_end));
+        std::vector<std::string> args = {"f", "samples.fasta"};
+        Records input = c.samples;
+        if (c.with_ends) {
+            dir.write("reference.fasta", fasta({c.ends[0]}, c.line_end));
+            dir.write("root.fasta", fasta({c.ends[1]}, c.line_end));
+            args.insert(args.end(), {"reference.fasta", "root.fasta"});
+            input = concat({input, c.ends});
+        }
+        KeldoRun run = run_keldo(dir, args);
+        if (run.status != 0) {
+            ADD_FAILURE() << "status " << run.status << ": " << run.err;
+            continue;
+        }
+        const std::string count_line = "\n" + std::to_string(input.size()) + " sequences read.\n";
+        EXPECT_EQ(run.out.substr(0, count_line.size()), count_line);
+        EXPECT_NE(run.out.find("\nRunning time = "), std::string::npos);
+        if (c.warning.empty())
+            EXPECT_EQ(run.err, "");
+        else
+            EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+        for (const char* name : output_files) EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
+        expect_faithful_alignment(dir, input);
+    }
+}
+
+std::string garbage(size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(count, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() % 256);
+    return bytes;
+}
+
+TEST(BadInputs, BrokenInputsAndOutputsGiveOneClearError) {
+    const std::string real = fasta(genomes());
+    const std::string ends_reference = fasta({reference()});
+    const std::string ends_root = fasta({root()});
+    std::vector<std::string> nobody;
+    const bool can_drop_root = keldo_run::ordinary_user_launcher(nobody);
+    using std::filesystem::perms;
+
+    const struct {
+        const char* what;
+        std::function<void(const ScratchDir&)> prepare;  // besides writing samples.fasta
+        std::string samples;
+        bool as_ordinary_user;
+        bool possible;        // false: this machine cannot set the case up
+        std::string message;  // the start of the one error line, the last line on stderr
+        bool outputs_absent;  // failures found while reading leave no output files behind
+    } cases[] = {
+        {"binary garbage", {}, "\x7f" "ELF" + garbage(4000, 1), false, true,
+         "keldo: error: \"samples.fasta\": text before the first header line", true},
+        {"binary garbage after a header", {}, ">junk\n" + garbage(4000, 2) + "\n" + real, false, true,
+         "keldo: error: \"samples.fasta\": holds a zero byte; it is not a text FASTA file", true},
+        {"70,000 letters in lines of 60", {}, fasta({{">long", random_letters(70000, 3)}}), false, true,
+         "keldo: error: \"samples.fasta\": sequence \">long\" is longer than 65529 letters", true},
+        {"working directory not writable", [](const ScratchDir& d) { std::filesystem::permissions(d.path(), perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec); },
+         real, true, can_drop_root, "keldo: error: cannot create \"KELDO_tree.txt\": Permission denied", true},
+        {"tree file name taken by a directory", [](const ScratchDir& d) { std::filesystem::create_directory(d.path() / "KELDO_tree.txt"); },
+         real, false, true, "keldo: error: cannot create \"KELDO_tree.txt\": Is a directory", false},
+        {"disk full while writing the last file",
+         [](const ScratchDir& d) { std::filesystem::create_symlink("/dev/full", d.path() / "KELDO_Alignment.txt"); }, real, false,
+         std::filesystem::exists("/dev/full"),
+         "keldo: error: cannot write \"KELDO_Alignment.txt\": No space left on device", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.possible) {
+            std::cout << "skipped \"" << c.what << "\": cannot be set up on this machine (root that cannot run keldo as an "
+                         "ordinary user, or no /dev/full)\n";
+            continue;
+        }
+        ScratchDir dir;
+        std::filesystem::permissions(dir.path(), perms::all);
+        dir.write("samples.fasta", c.samples);
+        dir.write("reference.fasta", ends_reference);
+        dir.write("root.fasta", ends_root);
+        if (c.prepare) c.prepare(dir);
+        KeldoRun run = run_keldo(dir, {"f", "samples.fasta", "reference.fasta", "root.fasta"},
+                                 c.as_ordinary_user ? nobody : std::vector<std::string>{});
+        EXPECT_EQ(run.status, 1);
+        // Warnings (of lower-case letters) may come first; the error is one line, the last.
+        const size_t last_line = run.err.rfind('\n', run.err.size() >= 2 ? run.err.size() - 2 : 0);
+        const std::string error = run.err.substr(last_line == std::string::npos ? 0 : last_line + 1);
+        EXPECT_EQ(error.substr(0, c.message.size()), c.message) << run.err;
+        EXPECT_TRUE(!error.empty() && error.back() == '\n') << run.err;
+        EXPECT_EQ(run.err.find("keldo: error: "), run.err.size() - error.size()) << run.err;
+        if (c.outputs_absent) {
+            for (const char* name : output_files) EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
+        }
+    }
+}
+
+}  // namespace

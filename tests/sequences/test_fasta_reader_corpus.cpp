@@ -1,0 +1,38 @@
+// Replays the FASTA reader's fuzz corpus through the fuzz target's own check: each file is
+// read exactly as the plain model of the format reads it, or rejected where the model
+// rejects it.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../../fuzz/fasta_reader_check.h"
+#include "sequences/scratch_dir.h"
+
+TEST(FastaReaderCorpus, EveryFileReadsAsTheModelSays) {
+    const std::filesystem::path dir = std::filesystem::path(KELDO_SOURCE_DIR) / "fuzz" / "corpus" / "fasta_reader";
+    auto store = std::make_unique<DNAdata>();
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string bytes = read_whole_file(entry.path().string());
+        const char* fault = fasta_reader_check::check(*store, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_EQ(fault, nullptr) << entry.path().filename() << ": " << fault;
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
+// The model itself, on the cases that decide between reading and rejecting.
+TEST(FastaReaderCorpus, ModelReadsTheFormat) {
+    using fasta_reader_check::model_of;
+    const auto crlf = model_of(">a b\r\nAC GT\r\n\tT\r\n>\r\n");
+    EXPECT_FALSE(crlf.rejected);
+    EXPECT_EQ(crlf.names, (std::vector<std::string>{">a b", ">"}));
+    EXPECT_EQ(crlf.texts, (std::vector<std::string>{"ACGTT", ""}));
+    EXPECT_TRUE(model_of(std::string(">a\nA\0C\n", 8)).rejected);
+    EXPECT_TRUE(model_of("AC\n>a\n").rejected);
+    EXPECT_FALSE(model_of(" \t\r\n\n>a\n").rejected);
+}
