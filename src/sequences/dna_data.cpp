@@ -69,10 +69,13 @@ namespace {
 struct UnalignTable {
     char to[256] = {};
     UnalignTable() {
-        to['A'] = to['a'] = 'A';
-        to['C'] = to['c'] = 'C';
-        to['G'] = to['g'] = 'G';
-        to['T'] = to['t'] = to['U'] = to['u'] = 'T';
+        set("Aa", 'A');
+        set("Cc", 'C');
+        set("Gg", 'G');
+        set("TtUu", 'T');
+    }
+    void set(const char* bytes, char base) {
+        for (; *bytes != '\0'; ++bytes) to[static_cast<unsigned char>(*bytes)] = base;
     }
     char operator[](char c) const { return to[static_cast<unsigned char>(c)]; }
 };

@@ -175,7 +175,6 @@ private:
     char last = start_of_text;           // last delimiter met
     int pending_site = 0;
     char pending_from = 0;
-    bool finished = false;
 
     phylonode* top() const { return stack[depth - 1]; }
     void take(const char* token, int len, char delimiter);
