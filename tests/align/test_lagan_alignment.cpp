@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/fasta_records.h"
 
 namespace {
 
@@ -133,23 +134,8 @@ void expect_complete_script(const std::string& a, const std::string& b, const Fr
     EXPECT_EQ(bad_columns, 0);
 }
 
-std::vector<std::string> read_fasta(const std::string& path) {
-    std::ifstream in(path);
-    EXPECT_TRUE(in) << path;
-    std::vector<std::string> seqs;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '>')
-            seqs.emplace_back();
-        else if (!seqs.empty())
-            seqs.back() += line;
-    }
-    return seqs;
-}
-
 const std::string& reference() {
-    static const std::string rcrs = read_fasta(KELDO_SOURCE_DIR "/examples/rCRS.fasta").at(0);
+    static const std::string rcrs = read_fasta_texts(KELDO_SOURCE_DIR "/examples/rCRS.fasta").at(0);
     return rcrs;
 }
 
@@ -222,7 +208,7 @@ TEST(LaganAlign, HardInputsGiveCompleteScripts) {
 }
 
 TEST(LaganAlign, ExampleGenomesAgainstTheReference) {
-    const auto genomes = read_fasta(KELDO_SOURCE_DIR "/examples/global-genbank-45.fasta");
+    const auto genomes = read_fasta_texts(KELDO_SOURCE_DIR "/examples/global-genbank-45.fasta");
     ASSERT_EQ(genomes.size(), 45u);
     for (size_t k = 0; k < genomes.size(); ++k) {
         SCOPED_TRACE(k);

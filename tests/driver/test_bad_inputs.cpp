@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "driver/keldo_run.h"
+#include "support/fasta_records.h"
 #include "sequences/scratch_dir.h"
 
 namespace {
@@ -26,23 +27,11 @@ using keldo_run::KeldoRun;
 using keldo_run::output_files;
 using keldo_run::run_keldo;
 
-struct Record {
-    std::string name;
-    std::string letters;
-};
-using Records = std::vector<Record>;
+using Record = FastaRecord;
+using Records = std::vector<FastaRecord>;
 
 Records read_examples(const char* file) {
-    std::ifstream in(std::string(KELDO_SOURCE_DIR) + "/examples/" + file);
-    Records records;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '>')
-            records.push_back({line, ""});
-        else if (!records.empty())
-            records.back().letters += line;
-    }
-    return records;
+    return read_fasta_file(std::string(KELDO_SOURCE_DIR) + "/examples/" + file);
 }
 
 // Three real genomes, the reference and the root.
@@ -89,7 +78,7 @@ std::string fasta(const Records& records, const std::string& line_end = "\n", si
     std::string text;
     for (const Record& r : records) {
         text += r.name + line_end;
-        for (size_t k = 0; k < r.letters.size(); k += width) text += r.letters.substr(k, width) + line_end;
+        for (size_t k = 0; k < r.text.size(); k += width) text += r.text.substr(k, width) + line_end;
     }
     return text;
 }
@@ -100,18 +89,7 @@ Records concat(std::vector<Records> parts) {
     return all;
 }
 
-Records alignment_records(const std::string& text) {
-    Records records;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '>')
-            records.push_back({line, ""});
-        else if (!records.empty())
-            records.back().letters += line;
-    }
-    return records;
-}
+Records alignment_records(const std::string& text) { return parse_fasta_text(text); }
 
 // What no golden file can hide: one record per input sequence, named by its index, all of
 // one length, each holding exactly its input sequence once the gaps are taken out.
@@ -121,10 +99,9 @@ void expect_faithful_alignment(const ScratchDir& dir, const Records& input) {
     for (size_t k = 0; k < aligned.size(); ++k) {
         SCOPED_TRACE("record " + std::to_string(k));
         EXPECT_EQ(aligned[k].name, ">" + std::to_string(k));
-        EXPECT_EQ(aligned[k].letters.size(), aligned[0].letters.size());
-        std::string letters = aligned[k].letters;
-        letters.erase(std::remove(letters.begin(), letters.end(), '-'), letters.end());
-        EXPECT_TRUE(letters == input[k].letters) << letters.size() << " letters, input " << input[k].letters.size();
+        EXPECT_EQ(aligned[k].text.size(), aligned[0].text.size());
+        const std::string letters = without_gaps(aligned[k].text);
+        EXPECT_TRUE(letters == input[k].text) << letters.size() << " letters, input " << input[k].text.size();
     }
 }
 
@@ -135,16 +112,16 @@ TEST(BadInputs, UnusualSequencesRunThroughFaithfully) {
     for (int k = 1; k <= 7; ++k) short_ones.push_back({">len" + std::to_string(k), std::string("GATCACA").substr(0, k)});
     Records many;  // the most a run holds: 1,998 samples, the reference and the root
     for (int k = 0; k < 1998; ++k) {
-        std::string letters = reference().letters.substr(0, 60);
+        std::string letters = reference().text.substr(0, 60);
         letters[k % 60] = "ACGT"[(k / 60) % 4];
         many.push_back({">m" + std::to_string(k), letters});
     }
-    many.push_back({">ref", reference().letters.substr(0, 60)});
-    many.push_back({">root", root().letters.substr(0, 60)});
+    many.push_back({">ref", reference().text.substr(0, 60)});
+    many.push_back({">root", root().text.substr(0, 60)});
     // Seeds are words of upper-case letters, so lower-case sequences are aligned as a whole
     // too: their first 2,500 letters keep the case cheap.
     Records lower_case = concat({real, ends});
-    for (Record& r : lower_case) r.letters = lower(r.letters.substr(0, 2500));
+    for (Record& r : lower_case) r.text = lower(r.text.substr(0, 2500));
 
     const struct {
         const char* what;
@@ -166,7 +143,7 @@ TEST(BadInputs, UnusualSequencesRunThroughFaithfully) {
          ends, "\n", ""},
         {"lower-case genomes, reference and root", Records(lower_case.begin(), lower_case.end() - 2), true,
          Records(lower_case.end() - 2, lower_case.end()), "\n", "holds lower-case letters"},
-        {"a lower-case stretch among upper-case genomes", concat({{real[0]}, {{">soft", lower(real[1].letters.substr(0, 2000))}}}),
+        {"a lower-case stretch among upper-case genomes", concat({{real[0]}, {{">soft", lower(real[1].text.substr(0, 2000))}}}),
          true, ends, "\n", "holds lower-case letters"},
         {"CR LF line ends", real, true, ends, "\r\n", ""},
         // Every byte is a state of its own, control and non-ASCII bytes included.

@@ -1,30 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <exception>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/fasta_records.h"
 #include "tree/familytree.h"
 #include "tree_invariants.h"
 
 namespace {
-
-// Sequence texts of a FASTA file, in file order (CR line ends tolerated).
-std::vector<std::string> read_fasta(const std::string& path) {
-    std::ifstream in(path);
-    EXPECT_TRUE(in.good()) << "cannot open " << path;
-    std::vector<std::string> texts;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '>') texts.emplace_back();
-        else if (!texts.empty()) texts.back() += line;
-    }
-    return texts;
-}
 
 }  // namespace
 
@@ -32,11 +18,11 @@ std::vector<std::string> read_fasta(const std::string& path) {
 // samples, root), with the whole tree checked after every insertion.
 TEST(RealTree, BundledGenomesKeepEveryInvariant) {
     const std::string dir = KELDO_SOURCE_DIR;
-    std::vector<std::string> samples = read_fasta(dir + "/examples/global-genbank-45.fasta");
+    std::vector<std::string> samples = read_fasta_texts(dir + "/examples/global-genbank-45.fasta");
     for (const char* extra : {"/tests/data/test3_Nruns_iupac.fasta", "/tests/data/H100_masked_3000_13000.fasta"})
-        for (std::string& text : read_fasta(dir + extra)) samples.push_back(std::move(text));
-    std::vector<std::string> reference = read_fasta(dir + "/examples/rCRS.fasta");
-    std::vector<std::string> root = read_fasta(dir + "/examples/RSRS.fasta");
+        for (std::string& text : read_fasta_texts(dir + extra)) samples.push_back(std::move(text));
+    std::vector<std::string> reference = read_fasta_texts(dir + "/examples/rCRS.fasta");
+    std::vector<std::string> root = read_fasta_texts(dir + "/examples/RSRS.fasta");
     ASSERT_EQ(samples.size(), 47u);
     ASSERT_EQ(reference.size(), 1u);
     ASSERT_EQ(root.size(), 1u);

@@ -9,36 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "support/fasta_records.h"
 #include "treeio/hand_tree.h"
 
 namespace {
 
-struct Record {
-    std::string name;
-    std::string text;
-};
-
-std::vector<Record> read_fasta(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::vector<Record> records;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '>') {
-            records.push_back({line.substr(1), ""});
-        } else if (!records.empty()) {
-            records.back().text += line;
-        }
-    }
-    return records;
-}
-
-std::string without_gaps(const std::string& text) {
-    std::string out;
-    for (char c : text)
-        if (c != '-') out += c;
-    return out;
-}
 
 std::vector<std::string> read_lines(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -130,19 +105,19 @@ TEST(EndToEnd, BundledExampleOutputsAreConsistent) {
                                 "' < /dev/null > console.txt 2> errors.txt";
     ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir / "errors.txt");
 
-    std::vector<Record> input = read_fasta(examples / "global-genbank-45.fasta");
-    input.push_back(read_fasta(examples / "rCRS.fasta").at(0));
-    input.push_back(read_fasta(examples / "RSRS.fasta").at(0));
+    std::vector<FastaRecord> input = read_fasta_file(examples / "global-genbank-45.fasta");
+    input.push_back(read_fasta_file(examples / "rCRS.fasta").at(0));
+    input.push_back(read_fasta_file(examples / "RSRS.fasta").at(0));
     const int n = static_cast<int>(input.size());
     const std::string count_line = std::to_string(n) + " sequences read.\n";
     EXPECT_NE(read_text(dir / "console.txt").find("\n" + count_line), std::string::npos);
 
     // The alignment: n records named by index, one frame length, each the input with gaps.
-    std::vector<Record> aligned = read_fasta(dir / "KELDO_Alignment.txt");
+    std::vector<FastaRecord> aligned = read_fasta_file(dir / "KELDO_Alignment.txt");
     ASSERT_EQ(static_cast<int>(aligned.size()), n);
     const size_t ncol = aligned[0].text.size();
     for (int i = 0; i < n; ++i) {
-        EXPECT_EQ(aligned[i].name, std::to_string(i));
+        EXPECT_EQ(aligned[i].name, ">" + std::to_string(i));
         EXPECT_EQ(aligned[i].text.size(), ncol) << i;
         EXPECT_EQ(without_gaps(aligned[i].text), input[i].text) << i;
     }

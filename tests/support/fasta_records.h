@@ -1,0 +1,49 @@
+#pragma once
+
+// A plain FASTA reader for tests, independent of the program's own: outputs and inputs are
+// checked against text read the obvious way.
+
+#include <algorithm>
+#include <fstream>
+#include <istream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct FastaRecord {
+    std::string name;  // the header line, '>' included, as the program names sequences
+    std::string text;  // the sequence lines joined
+};
+
+inline std::vector<FastaRecord> parse_fasta(std::istream& in) {
+    std::vector<FastaRecord> records;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '>') records.push_back({line, ""});
+        else if (!records.empty()) records.back().text += line;
+    }
+    return records;
+}
+
+inline std::vector<FastaRecord> parse_fasta_text(const std::string& text) {
+    std::istringstream in(text);
+    return parse_fasta(in);
+}
+
+// The records of a file; none when it cannot be opened.
+inline std::vector<FastaRecord> read_fasta_file(const std::string& path) {
+    std::ifstream in(path);
+    return parse_fasta(in);
+}
+
+inline std::vector<std::string> read_fasta_texts(const std::string& path) {
+    std::vector<std::string> texts;
+    for (FastaRecord& record : read_fasta_file(path)) texts.push_back(std::move(record.text));
+    return texts;
+}
+
+inline std::string without_gaps(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '-'), text.end());
+    return text;
+}
