@@ -57,6 +57,7 @@ void EnsureCapacity(T*& buffer, unsigned int& capacity, unsigned int needed) {
     if (needed <= capacity) return;
     delete[] buffer;
     buffer = nullptr;
+    capacity = 0;  // stays empty if the allocation throws
     buffer = new T[needed];
     capacity = needed;
 }
