@@ -1,10 +1,12 @@
 // Benchmarks of the pairwise aligners: the full-matrix aligner at its largest stretch, the
-// linear-memory path on two whole mitogenomes, and the seed finder on two mitogenomes.
+// linear-memory path on two whole mitogenomes, and the seed finder on two mitogenomes, as
+// written and in lower case.
 // The genomes are read from the repository's examples (or from the FASTA files given as
 // the first two command-line arguments).
 
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -101,6 +103,27 @@ void BM_SeedFinderMitogenomes(benchmark::State& state) {
     state.counters["fragments"] = static_cast<double>(fragments);
 }
 BENCHMARK(BM_SeedFinderMitogenomes)->Unit(benchmark::kMicrosecond);
+
+// The same two genomes written in lower case: every lower-case letter has the value of 'A', so
+// almost every word of either genome has the code of AAAAAAAA.
+void BM_SeedFinderLowerCaseMitogenomes(benchmark::State& state) {
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    static const std::string a = lower(Genomes().first), b = lower(Genomes().second);
+    static LocalAlignment finder;
+    size_t fragments = 0;
+    for (auto _ : state) {
+        LocalFragmentChain chain;
+        finder.LocalAlign(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain);
+        finder.Reset();
+        fragments = 0;
+        for (const LocalFragmentNode* f = chain.head; f != nullptr; f = f->next) ++fragments;
+    }
+    state.counters["fragments"] = static_cast<double>(fragments);
+}
+BENCHMARK(BM_SeedFinderLowerCaseMitogenomes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "align/local_alignment.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -56,6 +57,7 @@ void EnsureCapacity(T*& buffer, unsigned int& capacity, unsigned int needed) {
     if (needed <= capacity) return;
     delete[] buffer;
     buffer = nullptr;
+    capacity = 0;  // stays empty if the allocation throws
     buffer = new T[needed];
     capacity = needed;
 }
@@ -81,6 +83,14 @@ void LocalAlignment::FreeQueryTable() {
     delete[] wordPositions;
     delete[] wordCodes;
     delete[] indexedA;
+    delete[] keyStart;
+    delete[] keyPositions;
+    delete[] keyCodes;
+    delete[] keySlots;
+    keyStart = keyPositions = keySlots = nullptr;
+    keyCodes = nullptr;
+    keyStartCapacity = keyCapacity = keyCodeCapacity = keySlotCapacity = 0;
+    keyIndexValid = false;
     wordStart = nullptr;
     wordPositions = nullptr;
     wordCodes = nullptr;
@@ -129,6 +139,7 @@ void LocalAlignment::ComputeWordCodes(const char* s, unsigned int windows) {
 void LocalAlignment::AddQueryToTable() {
     const unsigned int positions = lenA - wordLength + 1;
     indexValid = false;  // until the index and the copy of A are complete
+    keyIndexValid = false;
     EnsureCapacity(wordPositions, positionCapacity, positions);
     ComputeWordCodes(seqA, positions);
     std::fill(wordStart, wordStart + tablelength + 1, 0u);
@@ -144,6 +155,58 @@ void LocalAlignment::AddQueryToTable() {
     std::memcpy(indexedA, seqA, lenA);
     indexedLength = lenA;
     indexValid = true;
+}
+
+// A hash of the seed key at `word` (its word code and the bytes word[8 .. seedKeyLength)),
+// reduced to `bits` bits.
+unsigned int LocalAlignment::KeySlot(unsigned int code, const char* word, unsigned int bits) {
+    static_assert(seedKeyLength == threshold, "a seed key spans the shortest fragment kept");
+    std::uint64_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, word + wordLength, sizeof head);
+    std::memcpy(&tail, word + wordLength + sizeof head, sizeof tail);
+    static_assert(wordLength + sizeof head + sizeof tail == seedKeyLength);
+    std::uint64_t h = head * 0x9E3779B97F4A7C15ull;
+    h ^= ((static_cast<std::uint64_t>(tail) << 16) | code) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    return static_cast<unsigned int>(h >> (64 - bits));
+}
+
+// A counting sort of the positions of A that can start a fragment (p + seedKeyLength <= lenA)
+// by the hash slot of their seed key, dealt like the word index so that every slot lists its
+// positions in descending order.
+void LocalAlignment::BuildKeyIndex() {
+    const unsigned int positions = lenA >= seedKeyLength ? lenA - seedKeyLength + 1 : 0;
+    keyBits = 1;
+    while ((1u << keyBits) < positions) ++keyBits;
+    const unsigned int slots = 1u << keyBits;
+    EnsureCapacity(keyStart, keyStartCapacity, slots + 1);
+    EnsureCapacity(keyPositions, keyCapacity, positions);
+    EnsureCapacity(keyCodes, keyCodeCapacity, positions);
+    EnsureCapacity(keySlots, keySlotCapacity, positions);
+    std::fill(keyStart, keyStart + slots + 1, 0u);
+    if (positions > 0) {
+        unsigned int code = static_cast<unsigned int>(WordCode(seqA));
+        for (unsigned int p = 0; p < positions; ++p) {
+            if (p > 0) code = ((code - ValueOf(seqA[p - 1]) * coefficient) << 2) + ValueOf(seqA[p + wordLength - 1]);
+            keySlots[p] = KeySlot(code, seqA + p, keyBits);
+            ++keyStart[keySlots[p]];
+        }
+        unsigned int end = 0;
+        for (unsigned int s = 0; s <= slots; ++s) {
+            end += keyStart[s];
+            keyStart[s] = end;
+        }
+        code = static_cast<unsigned int>(WordCode(seqA));
+        for (unsigned int p = 0; p < positions; ++p) {
+            if (p > 0) code = ((code - ValueOf(seqA[p - 1]) * coefficient) << 2) + ValueOf(seqA[p + wordLength - 1]);
+            const unsigned int k = --keyStart[keySlots[p]];
+            keyPositions[k] = p;
+            keyCodes[k] = static_cast<unsigned short>(code);
+        }
+    }
+    keyIndexValid = true;
 }
 
 bool LocalAlignment::IndexHolds(const char* a, unsigned int length) const {
@@ -181,6 +244,17 @@ bool LocalAlignment::StartsInsideFoundFragment(unsigned int startA, unsigned int
     return startA < diagonalEnd[startA - startB + lenB - 1];
 }
 
+// Tests one candidate against the fragments found so far, extends it and keeps it when it
+// reaches `threshold`.
+inline void LocalAlignment::TryCandidate(unsigned int startA, unsigned int startB, bool indexed) {
+    LocalFragmentNode candidate(startA, startB, wordLength, nullptr);
+    const bool fresh = indexed ? !StartsInsideFoundFragment(startA, startB) : TestHitTable(&candidate) == 1;
+    if (!fresh || ExtendHit(&candidate) == 0) return;
+    auto* kept = new LocalFragmentNode(candidate.startA, candidate.startB, candidate.length, nullptr);
+    chain->insert(kept);
+    if (indexed) diagonalEnd[kept->startA - kept->startB + lenB - 1] = kept->startA + kept->length;
+}
+
 void LocalAlignment::LocalAlign(const char* a, const char* b, int lengthA, int lengthB, LocalFragmentChain* fragments) {
     seqA = a;
     seqB = b;
@@ -213,15 +287,24 @@ void LocalAlignment::LocalAlign(const char* a, const char* b, int lengthA, int l
         if (j + startAhead < windows) __builtin_prefetch(wordStart + wordCodes[j + startAhead]);
         if (j + positionsAhead < windows) __builtin_prefetch(wordPositions + wordStart[wordCodes[j + positionsAhead]]);
         const unsigned int code = wordCodes[j];
-        const unsigned int last = wordStart[code + 1];
-        for (unsigned int k = wordStart[code]; k < last; ++k) {
-            LocalFragmentNode candidate(wordPositions[k], j, wordLength, nullptr);
-            const bool fresh =
-                indexed ? !StartsInsideFoundFragment(candidate.startA, j) : TestHitTable(&candidate) == 1;
-            if (!fresh || ExtendHit(&candidate) == 0) continue;
-            auto* kept = new LocalFragmentNode(candidate.startA, candidate.startB, candidate.length, nullptr);
-            chain->insert(kept);
-            if (indexed) diagonalEnd[kept->startA - kept->startB + lenB - 1] = kept->startA + kept->length;
+        const unsigned int first = wordStart[code], last = wordStart[code + 1];
+        if (last - first <= largeWordBucket) {
+            for (unsigned int k = first; k < last; ++k) TryCandidate(wordPositions[k], j, indexed);
+            continue;
+        }
+        // A candidate that fails to extend changes nothing, and only one whose seed key equals
+        // the window's can extend to `threshold`: trying just those, in the same descending
+        // order, keeps exactly the fragments the whole word bucket would.
+        if (j + seedKeyLength > lenB) continue;
+        if (!keyIndexValid) BuildKeyIndex();
+        const char* window = seqB + j;
+        const unsigned int slot = KeySlot(code, window, keyBits);
+        const unsigned int slotEnd = keyStart[slot + 1];
+        for (unsigned int k = keyStart[slot]; k < slotEnd; ++k) {
+            const unsigned int p = keyPositions[k];
+            if (keyCodes[k] == code &&
+                std::memcmp(seqA + p + wordLength, window + wordLength, seedKeyLength - wordLength) == 0)
+                TryCandidate(p, j, indexed);
         }
     }
 

@@ -82,7 +82,29 @@ private:
     unsigned int* diagonalEnd = nullptr;
     unsigned long diagonalCapacity = 0;
 
+    // Index of A by seed key: the code of the word at p and the raw bytes A[p+8 .. p+seedKeyLength).
+    // Only a candidate whose key equals that of its window of B can extend to `threshold`, so
+    // windows whose word has many positions in A (lower-case or N-rich A, repeats) look up
+    // their key here instead of trying every position of the word. Built on first need for
+    // the indexed A. The positions of hash slot s are keyPositions[keyStart[s] ..
+    // keyStart[s + 1]), descending; keyCodes holds the word code of each of these positions.
+    static constexpr unsigned int seedKeyLength = 20;
+    static constexpr unsigned int largeWordBucket = 64;
+    unsigned int* keyStart = nullptr;
+    unsigned int keyStartCapacity = 0;
+    unsigned int keyBits = 0;
+    unsigned int* keyPositions = nullptr;
+    unsigned short* keyCodes = nullptr;
+    unsigned int keyCapacity = 0;
+    unsigned int keyCodeCapacity = 0;
+    unsigned int* keySlots = nullptr;  // slot of every position while the index is built
+    unsigned int keySlotCapacity = 0;
+    bool keyIndexValid = false;
+
     static unsigned long WordCode(const char* word);
+    static unsigned int KeySlot(unsigned int code, const char* word, unsigned int bits);
+    void BuildKeyIndex();
+    void TryCandidate(unsigned int startA, unsigned int startB, bool indexed);
     void ComputeWordCodes(const char* s, unsigned int windows);
     bool IndexHolds(const char* a, unsigned int length) const;
     bool StartsInsideFoundFragment(unsigned int startA, unsigned int startB) const;

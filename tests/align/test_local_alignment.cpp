@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -243,5 +245,86 @@ TEST(LocalAlignment, ReusedIndexFollowsChangesOfA) {
         SCOPED_TRACE(what);
         change(a);
         EXPECT_EQ(Find(finder, a, b), PlainSearch(a, b));
+    }
+}
+
+// Inputs where most words of A share one code (lower case, N runs, mixed case, low-complexity
+// repeats) make the finder look candidates up by their whole seed key instead of scanning the
+// word bucket; the fragments, their lengths and their order must stay those of the plain scan,
+// also near the ends of A and B, for lengths around a word and a fragment, with fragments
+// already in the chain, and with the key index reused for a second B.
+TEST(LocalAlignment, FrequentWordsGiveThePlainScanFragments) {
+    std::mt19937 rng(33);
+    std::uniform_real_distribution<double> chance(0, 1);
+    auto draw = [&](size_t length, const std::string& alphabet) {
+        std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+        std::string s(length, 'A');
+        for (char& c : s) c = alphabet[pick(rng)];
+        return s;
+    };
+    auto mutate = [&](const std::string& s, const std::string& alphabet, double rate) {
+        std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+        std::string out;
+        for (char c : s) {
+            const double r = chance(rng);
+            if (r < rate / 3) continue;
+            out += r < rate ? alphabet[pick(rng)] : c;
+            if (r > 1 - rate / 3) out += alphabet[pick(rng)];
+        }
+        return out;
+    };
+    auto withRuns = [&](std::string s, char letter) {
+        std::uniform_int_distribution<size_t> runLength(5, 100);
+        for (int runs = 0; runs < 2 && !s.empty(); ++runs) {
+            const size_t at = std::uniform_int_distribution<size_t>(0, s.size() - 1)(rng);
+            s.replace(at, std::min(runLength(rng), s.size() - at), std::string(runLength(rng), letter));
+        }
+        return s;
+    };
+    const struct {
+        const char* what;
+        std::function<std::string(size_t)> makeA;
+        std::string alphabet;  // of the changes made in B
+    } kinds[] = {
+        {"lower case", [&](size_t n) { return draw(n, "acgt"); }, "acgt"},
+        {"mixed case", [&](size_t n) { return draw(n, "ACGTacgt"); }, "ACGTacgt"},
+        {"N runs", [&](size_t n) { return withRuns(draw(n, "ACGT"), 'N'); }, "ACGTN"},
+        {"AT repeat",
+         [&](size_t n) {
+             std::string s = draw(n / 3, "ACGT");
+             while (s.size() < n) s += "AT";
+             return s.substr(0, n) + draw(n / 3, "ACGT");
+         },
+         "AT"},
+        {"A runs", [&](size_t n) { return withRuns(draw(n, "ACGT"), 'A'); }, "ACGT"},
+        {"random", [&](size_t n) { return draw(n, "ACGT"); }, "ACGT"},
+        {"lower case and symbols", [&](size_t n) { return draw(n, "acgtn-N"); }, "acgtn-N"},
+    };
+    const size_t shortLengths[] = {7, 8, 9, 19, 20, 21, 22, 28};
+    LocalAlignment finder;
+    for (int round = 0; round < 98; ++round) {
+        const auto& kind = kinds[round % std::size(kinds)];
+        SCOPED_TRACE(std::string(kind.what) + ", round " + std::to_string(round));
+        const std::string a = kind.makeA(std::uniform_int_distribution<size_t>(80, 240)(rng));
+        std::string b = mutate(a, kind.alphabet, 0.06);
+        if (round % 3 == 0) b = kind.makeA(b.size()) + b;  // the same words on other diagonals
+        if (round % 4 == 1) b = b.substr(0, shortLengths[round / 4 % std::size(shortLengths)]);
+        if (round % 4 == 3) b = b.substr(b.size() - std::min(b.size(), shortLengths[round / 4 % std::size(shortLengths)]));
+        ASSERT_EQ(Find(finder, a, b), PlainSearch(a, b)) << a << " with " << b;
+        // A short A against the long B, and the same A again with another B.
+        const std::string shortA = a.substr(0, shortLengths[round % std::size(shortLengths)]);
+        ASSERT_EQ(Find(finder, shortA, a), PlainSearch(shortA, a));
+        const std::string otherB = mutate(a, kind.alphabet, 0.12);
+        ASSERT_EQ(Find(finder, a, otherB), PlainSearch(a, otherB));
+        ASSERT_EQ(Find(finder, a, b), PlainSearch(a, b));
+
+        if (round % 7 != 0 || b.size() < 40) continue;
+        LocalFragmentChain chain;  // fragments already there take the scan over the chain
+        chain.insert(new LocalFragmentNode(5, 5, 30, nullptr));
+        finder.LocalAlign(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain);
+        finder.Reset();
+        std::vector<Fragment> expected{{5, 5, 30}};
+        for (const Fragment& f : PlainSearch(a, b, {{5, 5, 30}})) expected.push_back(f);
+        ASSERT_EQ(FragmentsOf(chain), expected);
     }
 }
