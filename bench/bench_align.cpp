@@ -89,9 +89,9 @@ void BM_LinearSpaceMitogenomes(benchmark::State& state) {
 }
 BENCHMARK(BM_LinearSpaceMitogenomes)->Unit(benchmark::kMillisecond);
 
-void BM_SeedFinderMitogenomes(benchmark::State& state) {
-    const auto& [a, b] = Genomes();
-    static LocalAlignment finder;
+// Repeated seed searches of b against a with one finder, as the aligner runs them.
+void RunSeedFinder(benchmark::State& state, const std::string& a, const std::string& b) {
+    LocalAlignment finder;
     size_t fragments = 0;
     for (auto _ : state) {
         LocalFragmentChain chain;
@@ -101,6 +101,11 @@ void BM_SeedFinderMitogenomes(benchmark::State& state) {
         for (const LocalFragmentNode* f = chain.head; f != nullptr; f = f->next) ++fragments;
     }
     state.counters["fragments"] = static_cast<double>(fragments);
+}
+
+void BM_SeedFinderMitogenomes(benchmark::State& state) {
+    const auto& [a, b] = Genomes();
+    RunSeedFinder(state, a, b);
 }
 BENCHMARK(BM_SeedFinderMitogenomes)->Unit(benchmark::kMicrosecond);
 
@@ -112,16 +117,7 @@ void BM_SeedFinderLowerCaseMitogenomes(benchmark::State& state) {
         return s;
     };
     static const std::string a = lower(Genomes().first), b = lower(Genomes().second);
-    static LocalAlignment finder;
-    size_t fragments = 0;
-    for (auto _ : state) {
-        LocalFragmentChain chain;
-        finder.LocalAlign(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain);
-        finder.Reset();
-        fragments = 0;
-        for (const LocalFragmentNode* f = chain.head; f != nullptr; f = f->next) ++fragments;
-    }
-    state.counters["fragments"] = static_cast<double>(fragments);
+    RunSeedFinder(state, a, b);
 }
 BENCHMARK(BM_SeedFinderLowerCaseMitogenomes)->Unit(benchmark::kMicrosecond);
 
