@@ -22,36 +22,18 @@ inline int pairScore(char x, char y) { return x == y ? match : mismatch; }
 
 LinearSpaceAlignment::LinearSpaceAlignment() { Reserve(initialLength, defaultCutover); }
 
-LinearSpaceAlignment::~LinearSpaceAlignment() {
-    delete[] forwardBest;
-    delete[] forwardDel;
-    delete[] backwardBest;
-    delete[] backwardDel;
-    delete[] spareRow;
-    delete[] reversedB;
-    delete[] trace;
-}
-
 void LinearSpaceAlignment::Reserve(int columns, long traceCells) {
     if (columns + 1 > rowCapacity) {
-        delete[] forwardBest;
-        delete[] forwardDel;
-        delete[] backwardBest;
-        delete[] backwardDel;
-        delete[] spareRow;
-        delete[] reversedB;
+        rowCapacity = 0;  // stays 0 if an allocation below fails
+        for (auto* row : {&forwardBest, &forwardDel, &backwardBest, &backwardDel, &spareRow})
+            *row = std::make_unique_for_overwrite<int[]>(columns + 1);
+        reversedB = std::make_unique_for_overwrite<char[]>(columns + 1);
         rowCapacity = columns + 1;
-        forwardBest = new int[rowCapacity];
-        forwardDel = new int[rowCapacity];
-        backwardBest = new int[rowCapacity];
-        backwardDel = new int[rowCapacity];
-        spareRow = new int[rowCapacity];
-        reversedB = new char[rowCapacity];
     }
     if (traceCells > traceCapacity) {
-        delete[] trace;
+        traceCapacity = 0;
+        trace = std::make_unique_for_overwrite<unsigned char[]>(traceCells);
         traceCapacity = traceCells;
-        trace = new unsigned char[traceCapacity];
     }
 }
 
@@ -86,9 +68,9 @@ int LinearSpaceAlignment::Solve(int i0, int i1, int j0, int j1, bool afterDel, b
         return SolveSmall(i0, i1, j0, j1, afterDel, beforeDel);
 
     const int mid = i0 + rows / 2;  // i0 < mid < i1
-    LastRow(seqA + i0, mid - i0, 1, seqB + j0, columns, afterDel, forwardBest, forwardDel);
+    LastRow(seqA + i0, mid - i0, 1, seqB + j0, columns, afterDel, forwardBest, forwardDel.get());
     for (int k = 0; k < columns; ++k) reversedB[k] = seqB[j1 - 1 - k];
-    LastRow(seqA + i1 - 1, i1 - mid, -1, reversedB, columns, beforeDel, backwardBest, backwardDel);
+    LastRow(seqA + i1 - 1, i1 - mid, -1, reversedB.get(), columns, beforeDel, backwardBest, backwardDel.get());
 
     // The path crosses row `mid` at some column: either it meets the row there (the two
     // halves simply join), or a deletion run passes through it (one run, opened once).
@@ -127,7 +109,7 @@ int LinearSpaceAlignment::Solve(int i0, int i1, int j0, int j1, bool afterDel, b
 // step aStep (-1 walks backwards). best[j]: best score of an alignment with b[0..j); del[j]:
 // best score of one ending with a DEL column. `best` and `spare` may be exchanged.
 void LinearSpaceAlignment::LastRow(const char* a, int rows, int aStep, const char* b, int columns, bool afterDel,
-                                   int*& best, int* del) {
+                                   std::unique_ptr<int[]>& best, int* del) {
     best[0] = 0;
     del[0] = afterDel ? 0 : unreachable;
     for (int j = 1; j <= columns; ++j) {
@@ -135,12 +117,11 @@ void LinearSpaceAlignment::LastRow(const char* a, int rows, int aStep, const cha
         del[j] = unreachable;
     }
     for (int i = 1; i <= rows; ++i) {
-        int* row = spareRow;
+        int* row = spareRow.get();
         del[0] = std::max(del[0] + gapc, best[0] + gaps);
         row[0] = del[0];
-        AffineRow<false>(best, del, row, del, nullptr, unreachable, a[static_cast<long>(i - 1) * aStep], b, columns);
-        spareRow = best;
-        best = row;
+        AffineRow<false>(best.get(), del, row, del, nullptr, unreachable, a[static_cast<long>(i - 1) * aStep], b, columns);
+        best.swap(spareRow);
     }
 }
 
@@ -158,8 +139,8 @@ int LinearSpaceAlignment::SolveSmall(int i0, int i1, int j0, int j1, bool afterD
     const char* a = seqA + i0;
     const char* b = seqB + j0;
     const long width = columns + 1;
-    int* best = forwardBest;
-    int* del = forwardDel;
+    int* best = forwardBest.get();
+    int* del = forwardDel.get();
 
     best[0] = 0;
     del[0] = afterDel ? 0 : unreachable;
@@ -169,7 +150,7 @@ int LinearSpaceAlignment::SolveSmall(int i0, int i1, int j0, int j1, bool afterD
         trace[j] = fromIns | (j > 1 ? insGoesOn : 0);
     }
     for (int i = 1; i <= rows; ++i) {
-        unsigned char* cell = trace + i * width;
+        unsigned char* cell = trace.get() + i * width;
         const char ai = a[i - 1];
         int diagonal = best[0];
         const bool delOn = del[0] + gapc >= best[0] + gaps;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "align/fragment_chain.h"
 
 // Optimal end-to-end alignment under the affine scoring (match, mismatch, gaps, gapc) in
@@ -13,7 +15,6 @@ public:
     static constexpr int initialLength = 65531;       // longest second stretch without growth
 
     LinearSpaceAlignment();
-    ~LinearSpaceAlignment();
     LinearSpaceAlignment(const LinearSpaceAlignment&) = delete;
     LinearSpaceAlignment& operator=(const LinearSpaceAlignment&) = delete;
 
@@ -30,19 +31,20 @@ private:
     FragmentNode* oldHead = nullptr;  // first run that this call must not lengthen
     long cut = defaultCutover;
 
-    int* forwardBest = nullptr;  // last row of the forward pass: best score, any last column
-    int* forwardDel = nullptr;   // ... best score ending with a DEL column
-    int* backwardBest = nullptr;
-    int* backwardDel = nullptr;
-    int* spareRow = nullptr;     // the row being computed while the previous one is read
-    char* reversedB = nullptr;   // the piece of b being aligned, last letter first
+    std::unique_ptr<int[]> forwardBest;   // last row of the forward pass: best score, any last column
+    std::unique_ptr<int[]> forwardDel;    // ... best score ending with a DEL column
+    std::unique_ptr<int[]> backwardBest;
+    std::unique_ptr<int[]> backwardDel;
+    std::unique_ptr<int[]> spareRow;      // the row being computed while the previous one is read
+    std::unique_ptr<char[]> reversedB;    // the piece of b being aligned, last letter first
     int rowCapacity = 0;
-    unsigned char* trace = nullptr;  // traceback bits of a full-matrix piece
+    std::unique_ptr<unsigned char[]> trace;  // traceback bits of a full-matrix piece
     long traceCapacity = 0;
 
     void Reserve(int columns, long traceCells);
     int Solve(int i0, int i1, int j0, int j1, bool afterDel, bool beforeDel);
     int SolveSmall(int i0, int i1, int j0, int j1, bool afterDel, bool beforeDel);
-    void LastRow(const char* a, int rows, int aStep, const char* b, int columns, bool afterDel, int*& best, int* del);
+    void LastRow(const char* a, int rows, int aStep, const char* b, int columns, bool afterDel,
+                 std::unique_ptr<int[]>& best, int* del);
     void Emit(int type, int length);
 };
