@@ -3,24 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "../../fuzz/aligner_check.h"
-#include "sequences/scratch_dir.h"
+#include "support/fuzz_corpus.h"
 
 TEST(AlignerCorpus, EveryScriptIsSound) {
-    const std::filesystem::path dir = std::filesystem::path(KELDO_SOURCE_DIR) / "fuzz" / "corpus" / "aligner";
     auto aligner = std::make_unique<LaganAlignment>();
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string bytes = read_whole_file(entry.path().string());
-        const char* fault = aligner_check::check(*aligner, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        EXPECT_EQ(fault, nullptr) << entry.path().filename() << ": " << fault;
-        ++files;
+    const std::vector<CorpusFile> corpus = fuzz_corpus("aligner");
+    for (const CorpusFile& file : corpus) {
+        const char* fault =
+            aligner_check::check(*aligner, reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size());
+        EXPECT_EQ(fault, nullptr) << file.name << ": " << fault;
     }
-    EXPECT_GT(files, 0);
+    EXPECT_FALSE(corpus.empty());
 }
 
 // The check itself must catch the faults it looks for.

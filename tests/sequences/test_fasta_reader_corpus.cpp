@@ -5,24 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "../../fuzz/fasta_reader_check.h"
-#include "sequences/scratch_dir.h"
+#include "support/fuzz_corpus.h"
 
 TEST(FastaReaderCorpus, EveryFileReadsAsTheModelSays) {
-    const std::filesystem::path dir = std::filesystem::path(KELDO_SOURCE_DIR) / "fuzz" / "corpus" / "fasta_reader";
     auto store = std::make_unique<DNAdata>();
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string bytes = read_whole_file(entry.path().string());
-        const char* fault = fasta_reader_check::check(*store, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        EXPECT_EQ(fault, nullptr) << entry.path().filename() << ": " << fault;
-        ++files;
+    const std::vector<CorpusFile> corpus = fuzz_corpus("fasta_reader");
+    for (const CorpusFile& file : corpus) {
+        const char* fault =
+            fasta_reader_check::check(*store, reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size());
+        EXPECT_EQ(fault, nullptr) << file.name << ": " << fault;
     }
-    EXPECT_GT(files, 0);
+    EXPECT_FALSE(corpus.empty());
 }
 
 // The model itself, on the cases that decide between reading and rejecting.

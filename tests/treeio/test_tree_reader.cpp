@@ -12,6 +12,8 @@
 #include "tree/familytree.h"
 #include "treeio/tree_reader.h"
 
+#include "support/fuzz_corpus.h"
+
 namespace {
 
 const char* const example_file =
@@ -308,21 +310,16 @@ TEST(TreeReader, LoadsFromPathAndReportsAMissingFile) {
 
 // The inputs the fuzzer kept: each one either loads or is rejected with a KeldoError.
 TEST(TreeReader, FuzzCorpusLoadsOrIsRejected) {
-    const std::filesystem::path dir = std::filesystem::path(KELDO_SOURCE_DIR) / "fuzz" / "corpus" / "tree_reader";
-    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no corpus at " << dir;
-    int files = 0;
     familytree tree;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
+    const std::vector<CorpusFile> corpus = fuzz_corpus("tree_reader");
+    for (const CorpusFile& file : corpus) {
+        SCOPED_TRACE(file.name);
         try {
-            load_text(tree, bytes.str());
+            load_text(tree, file.bytes);
             expect_consistent(tree);
         } catch (const KeldoError&) {
             expect_empty(tree);
         }
-        ++files;
     }
-    EXPECT_GT(files, 0);
+    EXPECT_FALSE(corpus.empty());
 }
