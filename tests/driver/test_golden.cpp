@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "driver/keldo_run.h"
+
+// The bundled example run pinned byte for byte: the tree file and the dendrogram verbatim,
+// the two large files by SHA-256, and the console without its time line.
+namespace {
+
+const std::string golden_dir = std::string(KELDO_SOURCE_DIR) + "/tests/golden/";
+
+std::string sha256_of(const std::string& path) {
+    std::string command = "sha256sum " + keldo_run::shell_quoted(path);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "";
+    char digest[65] = {};
+    size_t got = std::fread(digest, 1, 64, pipe);
+    pclose(pipe);
+    return std::string(digest, got);
+}
+
+std::string expected_sha256(const std::string& file) {
+    std::istringstream sums(read_whole_file(golden_dir + "SHA256SUMS"));
+    std::string digest, name;
+    while (sums >> digest >> name)
+        if (name == file) return digest;
+    return "missing from SHA256SUMS";
+}
+
+std::string without_time_line(const std::string& console) {
+    size_t at = console.find("Running time = ");
+    return at == std::string::npos ? console : console.substr(0, at);
+}
+
+TEST(GoldenOutputs, BundledExampleRunIsByteIdentical) {
+    ScratchDir dir;
+    const std::string examples = std::string(KELDO_SOURCE_DIR) + "/examples/";
+    auto run = keldo_run::run_keldo(dir, {"f", examples + "global-genbank-45.fasta", examples + "rCRS.fasta",
+                                          examples + "RSRS.fasta"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(without_time_line(run.out), read_whole_file(golden_dir + "console.txt"));
+    for (const char* file : {"KELDO_tree.txt", "KELDO_dendrogram.txt"})
+        EXPECT_TRUE(read_whole_file(dir.at(file)) == read_whole_file(golden_dir + file)) << file << " differs";
+    for (const char* file : {"KELDO_loci.txt", "KELDO_Alignment.txt"})
+        EXPECT_EQ(sha256_of(dir.at(file)), expected_sha256(file)) << file;
+}
+
+}  // namespace
