@@ -55,6 +55,7 @@ void DNAdata::AddSequence(const char* text, const char* name) {
     seqname[nseq][name_length] = '\0';
     seqlen[nseq] = static_cast<int>(length);
     ++nseq;
+    seqsource.resize(nseq);
 }
 
 void DNAdata::print_sequence(int i) const {

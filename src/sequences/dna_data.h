@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // A store of at most `max_sequences` named sequences in buffers allocated once.
 class DNAdata {
 public:
@@ -12,6 +15,7 @@ public:
     int* seqlen;      // lengths of sequences added with AddSequence
     char** seq;       // texts, text_width bytes each
     char** seqname;   // names, name_width bytes each
+    std::vector<std::string> seqsource;  // file each sequence was read from ("" when added directly)
 
     DNAdata();
     ~DNAdata();

@@ -163,6 +163,7 @@ int DNAdata::SequenceFileOpen(const char* path) {
     InputFile input{open_input_file(path)};
     int headers = FastaReader(*this, path).read(input.file);
     nseq += headers;
+    seqsource.resize(nseq, path);
     return headers;
 }
 
