@@ -109,8 +109,7 @@ std::string numbers(int first, int last) {
 // saving it again gives the same bytes.
 TEST(TreeRoundTrip, WrittenFilesReadBackExactly) {
     const char* const files[] = {
-        "4 12 1\n((0:1<3>T/G,1:2<11i>-/T<8d>T/-)-1:2<1>C/T<2>G/A)3:0;\n0 5\n11 1\n5 6\n-1 0\n"
-        "ACGTATCGTTAC\n>\nACGTA-CGTTAC\n",
+        "4 12 1\n((0:1<3>T/G,1:2<11i>-/T<8d>T/-)-1:2<1>C/T<2>G/A)3:0;\n0 5\n11 1\n5 6\n-1 0\nACGTATCGTTAC\n>\nACGTA-CGTTAC\n",
         "2 4 0\n((,0:1<0>A/G)-1:0)2:0;\n0 4\n-1 0\nACGT\n>\nACGT\n",
         "4 6 1\n(0:1<2i>-/C,1:2<3>A/N<4d>C/-)2:0;\n3 3\n0 3\n-1 0\nACGTGC\n>\nACGAG-\n",
         "0 3 0\n0:0;\n0 3\n-1 0\nAAA\n>\nAAA\n",
