@@ -34,12 +34,12 @@ public:
         for (int r = 0; r < rows; ++r) {
             char* cells = row(r) + cells_offset;
             for (int j = 0; j < slots; ++j) cells[2 * j + 1] = '|';
-            cells[2 * slots] = '\n';
+            cells[2 * static_cast<std::size_t>(slots)] = '\n';
         }
     }
 
     // The cell of slot j (counted from the first slot of the range) in row r.
-    char& cell(int r, int j) { return row(r)[cells_offset + 2 * j]; }
+    char& cell(int r, int j) { return row(r)[cells_offset + 2 * static_cast<std::size_t>(j)]; }
 
     // Writes row r with its label: text, filled up to the field's width with spaces, then '|'.
     void write(OutputFile& out, int r, const char* label, int length) {
