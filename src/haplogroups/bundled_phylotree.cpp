@@ -9,9 +9,13 @@ extern const std::size_t phylotree17_tsv_size;
 extern const char phylotree17_weights_tsv[];
 extern const std::size_t phylotree17_weights_tsv_size;
 
+Phylotree parse_bundled_phylotree() {
+    return Phylotree::parse(std::string_view(phylotree17_tsv, phylotree17_tsv_size),
+                            std::string_view(phylotree17_weights_tsv, phylotree17_weights_tsv_size),
+                            "bundled PhyloTree 17 table");
+}
+
 const Phylotree& bundled_phylotree() {
-    static const Phylotree tree = Phylotree::parse(std::string_view(phylotree17_tsv, phylotree17_tsv_size),
-                                                   std::string_view(phylotree17_weights_tsv, phylotree17_weights_tsv_size),
-                                                   "bundled PhyloTree 17 table");
+    static const Phylotree tree = parse_bundled_phylotree();
     return tree;
 }

@@ -14,11 +14,29 @@ struct Sums {
     std::int64_t found_absences = 0;  // the part of `found` that expected absences bring
 };
 
-double kulczynski(const Sums& sums, std::int64_t sample_mutations) {
+// A score as an exact fraction: every haplogroup's score is compared with the best so far,
+// and cross-multiplying is cheaper than dividing and makes equal scores compare equal.
+struct Fraction {
+    std::int64_t numerator;
+    std::int64_t denominator;  // > 0
+
+    bool operator>(const Fraction& other) const {
+        return static_cast<__int128>(numerator) * other.denominator > static_cast<__int128>(other.numerator) * denominator;
+    }
+    bool operator==(const Fraction& other) const {
+        return static_cast<__int128>(numerator) * other.denominator == static_cast<__int128>(other.numerator) * denominator;
+    }
+    double value() const { return static_cast<double>(numerator) / static_cast<double>(denominator); }
+};
+
+// 1/2 * (found / expected + found / sample), an empty side counting as fully matched.
+Fraction kulczynski(const Sums& sums, std::int64_t sample_mutations) {
     const std::int64_t sample = sample_mutations + sums.found_absences;
-    const double recall = sums.expected == 0 ? 1.0 : static_cast<double>(sums.found) / static_cast<double>(sums.expected);
-    const double precision = sample == 0 ? 1.0 : static_cast<double>(sums.found) / static_cast<double>(sample);
-    return (recall + precision) / 2;
+    const std::int64_t found = sums.found, expected = sums.expected;
+    if (expected == 0 && sample == 0) return {1, 1};
+    if (expected == 0) return {sample + found, 2 * sample};
+    if (sample == 0) return {found + expected, 2 * expected};
+    return {found * (sample + expected), 2 * expected * sample};
 }
 
 }  // namespace
@@ -35,7 +53,10 @@ HaplogroupClassifier::SampleView HaplogroupClassifier::view(const Profile& profi
     const int keys = tree_.key_count();
     sample.carries.assign(keys, 0);
     sample.covers.assign(keys, 0);
-    for (int key = 0; key < keys; ++key) sample.covers[key] = profile.covers(tree_.key_position(key));
+    std::vector<char> covered_position(rcrs_length + 1, 0);
+    for (const PositionRange& range : profile.covered())
+        std::fill(covered_position.begin() + range.first, covered_position.begin() + range.last + 1, 1);
+    for (int key = 0; key < keys; ++key) sample.covers[key] = covered_position[tree_.key_position(key)];
     for (const std::string& mutation : profile.keys()) {
         if (std::optional<int> key = tree_.key_index(mutation)) {
             sample.carries[*key] = 1;
@@ -66,19 +87,19 @@ HaplogroupCall HaplogroupClassifier::classify(const Profile& profile) const {
     // Parents precede children, so one pass builds each haplogroup's sums from its parent's.
     std::vector<Sums> sums(tree_.size());
     HaplogroupId best = 0;
-    double best_score = -1;
+    Fraction best_score{-1, 1};
     for (HaplogroupId id = 0; id < tree_.size(); ++id) {
         Sums& here = sums[id];
         if (tree_.parent(id) >= 0) here = sums[tree_.parent(id)];
         for (const Phylotree::Change& change : tree_.changes(id))
             if (sample.covers[change.item / 2]) account(here, tree_, sample.carries, change.item, change.sign);
-        const double score = kulczynski(here, sample.weight);
+        const Fraction score = kulczynski(here, sample.weight);
         if (score > best_score || (score == best_score && tree_.depth(id) < tree_.depth(best))) {
             best = id;
             best_score = score;
         }
     }
-    return describe(profile, sample, best, best_score);
+    return describe(profile, sample, best, best_score.value());
 }
 
 double HaplogroupClassifier::score(const Profile& profile, HaplogroupId haplogroup) const {
@@ -86,7 +107,7 @@ double HaplogroupClassifier::score(const Profile& profile, HaplogroupId haplogro
     Sums sums;
     for (int item : tree_.expected_items(haplogroup))
         if (sample.covers[item / 2]) account(sums, tree_, sample.carries, item, +1);
-    return kulczynski(sums, sample.weight);
+    return kulczynski(sums, sample.weight).value();
 }
 
 HaplogroupCall HaplogroupClassifier::describe(const Profile& profile, const SampleView& sample, HaplogroupId haplogroup,

@@ -86,23 +86,8 @@ int Phylotree::intern_key(const std::string& key) {
     return at->second;
 }
 
-void Phylotree::add_node(std::string_view line, std::string_view context) {
-    const std::vector<std::string_view> fields = split_tabs(line);
-    if (fields.size() != 3 || fields[0].empty())
-        throw KeldoError(std::string(context) + ": expected three tab-separated fields: haplogroup, parent, changes");
-    Node node{std::string(fields[0]), -1, 0, {}, {}};
-    if (ids_.contains(node.name)) throw KeldoError(std::string(context) + ": haplogroup " + quoted(node.name) + " appears twice");
-    if (nodes_.empty() != fields[1].empty())
-        throw KeldoError(std::string(context) + ": only the first haplogroup, the root, has no parent");
-    if (!nodes_.empty()) {
-        std::optional<HaplogroupId> parent = find(fields[1]);
-        if (!parent) throw KeldoError(std::string(context) + ": parent " + quoted(fields[1]) + " is not listed before");
-        node.parent = *parent;
-        node.depth = nodes_[*parent].depth + 1;
-        node.expected = nodes_[*parent].expected;
-    }
-    const std::vector<int> before = node.expected;
-    for (const std::string& token : split_tokens(fields[2])) {
+void Phylotree::apply_changes(std::vector<int>& items, std::string_view tokens, std::string_view context) {
+    for (const std::string& token : split_tokens(tokens)) {
         std::string_view text = token;
         const bool ends = text.starts_with('-');
         if (ends) text.remove_prefix(1);
@@ -112,14 +97,36 @@ void Phylotree::add_node(std::string_view line, std::string_view context) {
             if (is_ignored_hotspot(key)) continue;
             const int index = intern_key(key);
             if (ends) {
-                erase_item(node.expected, back ? absence_item(index) : mutation_item(index));
+                erase_item(items, back ? absence_item(index) : mutation_item(index));
             } else {
-                erase_item(node.expected, back ? mutation_item(index) : absence_item(index));
-                insert_item(node.expected, back ? absence_item(index) : mutation_item(index));
+                erase_item(items, back ? mutation_item(index) : absence_item(index));
+                insert_item(items, back ? absence_item(index) : mutation_item(index));
             }
         }
     }
-    node.changes = changes_between(before, node.expected);
+}
+
+void Phylotree::add_node(std::string_view line, std::string_view context) {
+    const std::vector<std::string_view> fields = split_tabs(line);
+    if (fields.size() != 3 || fields[0].empty())
+        throw KeldoError(std::string(context) + ": expected three tab-separated fields: haplogroup, parent, changes");
+    Node node{std::string(fields[0]), {}};
+    if (ids_.contains(node.name)) throw KeldoError(std::string(context) + ": haplogroup " + quoted(node.name) + " appears twice");
+    if (nodes_.empty() != fields[1].empty())
+        throw KeldoError(std::string(context) + ": only the first haplogroup, the root, has no parent");
+    HaplogroupId parent = -1;
+    if (!nodes_.empty()) {
+        std::optional<HaplogroupId> listed = find(fields[1]);
+        if (!listed) throw KeldoError(std::string(context) + ": parent " + quoted(fields[1]) + " is not listed before");
+        parent = *listed;
+        node.expected = nodes_[parent].expected;
+    }
+    apply_changes(node.expected, fields[2], context);
+    const std::vector<Change> changes = changes_between(parent < 0 ? std::vector<int>{} : nodes_[parent].expected, node.expected);
+    changes_.insert(changes_.end(), changes.begin(), changes.end());
+    change_begin_.push_back(changes_.size());
+    parents_.push_back(parent);
+    depths_.push_back(parent < 0 ? 0 : depths_[parent] + 1);
     ids_.emplace(node.name, static_cast<HaplogroupId>(nodes_.size()));
     nodes_.push_back(std::move(node));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,8 +38,8 @@ public:
 
     int size() const { return static_cast<int>(nodes_.size()); }
     const std::string& name(HaplogroupId id) const { return nodes_[id].name; }
-    HaplogroupId parent(HaplogroupId id) const { return nodes_[id].parent; }  // -1 at the root
-    int depth(HaplogroupId id) const { return nodes_[id].depth; }              // 0 at the root
+    HaplogroupId parent(HaplogroupId id) const { return parents_[id]; }  // -1 at the root
+    int depth(HaplogroupId id) const { return depths_[id]; }             // 0 at the root
     std::optional<HaplogroupId> find(std::string_view name) const;
 
     // The most specific haplogroup that holds both.
@@ -50,7 +51,9 @@ public:
     const std::vector<int>& expected_items(HaplogroupId id) const { return nodes_[id].expected; }
     std::vector<std::string> expected(HaplogroupId id) const;
     // The exact changes of the profile from the parent's (from nothing at the root).
-    const std::vector<Change>& changes(HaplogroupId id) const { return nodes_[id].changes; }
+    std::span<const Change> changes(HaplogroupId id) const {
+        return std::span<const Change>(changes_).subspan(change_begin_[id], change_begin_[id + 1] - change_begin_[id]);
+    }
 
     int key_count() const { return static_cast<int>(keys_.size()); }
     std::optional<int> key_index(std::string_view key) const;
@@ -62,17 +65,20 @@ public:
 private:
     struct Node {
         std::string name;
-        HaplogroupId parent;
-        int depth;
         std::vector<int> expected;
-        std::vector<Change> changes;
     };
 
     int intern_key(const std::string& key);
     void add_node(std::string_view line, std::string_view context);
+    void apply_changes(std::vector<int>& items, std::string_view tokens, std::string_view context);
     void read_weights(std::string_view weights, std::string_view source);
 
     std::vector<Node> nodes_;
+    // Per haplogroup, in flat arrays: the classifier walks them once per sample.
+    std::vector<HaplogroupId> parents_;
+    std::vector<int> depths_;
+    std::vector<Change> changes_;
+    std::vector<std::size_t> change_begin_{0};  // changes of id: [change_begin_[id], change_begin_[id + 1])
     std::unordered_map<std::string, HaplogroupId> ids_;
     std::vector<std::string> keys_;
     std::vector<int> key_positions_;
