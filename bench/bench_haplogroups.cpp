@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <fstream>
 #include <iomanip>
@@ -117,14 +118,17 @@ std::string fixed(double value, int decimals) {
     return text.str();
 }
 
-double seconds_to_classify(const std::vector<Sample>& samples) {
-    double best = 1e9;
+// Wall and processor seconds of classifying all samples, the best of five runs each.
+std::pair<double, double> seconds_to_classify(const std::vector<Sample>& samples) {
+    double wall = 1e9, processor = 1e9;
     for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start_processor = std::clock();
         benchmark::DoNotOptimize(classify_all(samples));
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        processor = std::min(processor, static_cast<double>(std::clock() - start_processor) / CLOCKS_PER_SEC);
+        wall = std::min(wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    return best;
+    return {wall, processor};
 }
 
 void report_phase3(std::ostream& out) {
@@ -152,6 +156,7 @@ void report_phase3(std::ostream& out) {
         d.keldo_score_of_haplogrep = theirs_id ? classifier.score(samples[i].profile, *theirs_id) : -1;
         d.haplogrep_quality = samples[i].haplogrep_quality;
     }
+    const auto seconds = seconds_to_classify(samples);
     out << "## 1000 Genomes phase 3: " << n << " HaploGrep input profiles\n\n"
         << "Profiles: the last column of `raw/1kGP_P3_ALL_chrMT_haplogroups_extended.txt` (HaploGrep 2, "
            "PhyloTree 17), classified alone, without keldo's alignment. Reference calls: "
@@ -159,8 +164,8 @@ void report_phase3(std::ostream& out) {
         << "| measure | samples | share |\n|---|---|---|\n"
         << "| same haplogroup | " << exact << " | " << percent(exact, n) << " |\n"
         << "| same top-level haplogroup | " << top << " | " << percent(top, n) << " |\n"
-        << "| classification time, " << n << " profiles (best of 5) | | " << fixed(seconds_to_classify(samples) * 1000, 1)
-        << " ms |\n\n";
+        << "| classification of the " << n << " profiles, wall / processor time (best of 5) | | "
+        << fixed(seconds.first * 1000, 0) << " ms / " << fixed(seconds.second * 1000, 0) << " ms |\n\n";
     std::vector<std::pair<std::pair<std::string, std::string>, Disagreement>> ranked(disagreements.begin(), disagreements.end());
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second.count > b.second.count; });
     out << "Disagreements, most frequent first (all " << ranked.size() << " pairs, up to ten; scores of the last sample of each pair):\n\n"
