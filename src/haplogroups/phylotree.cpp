@@ -136,10 +136,10 @@ void Phylotree::read_weights(std::string_view weights, std::string_view source) 
     for_each_data_line(weights, [&](std::string_view line, int number) {
         const std::vector<std::string_view> fields = split_tabs(line);
         const std::string context = line_context(source, number);
-        const std::string_view number = fields.size() == 2 ? fields[1] : std::string_view();
+        const std::string_view weight_text = fields.size() == 2 ? fields[1] : std::string_view();
         double weight = -1;
-        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), weight);
-        if (fields.size() != 2 || error != std::errc() || end != number.data() + number.size() || !(weight >= 0 && weight <= 1000))
+        const auto [end, error] = std::from_chars(weight_text.data(), weight_text.data() + weight_text.size(), weight);
+        if (fields.size() != 2 || error != std::errc() || end != weight_text.data() + weight_text.size() || !(weight >= 0 && weight <= 1000))
             throw KeldoError(context + ": expected a mutation, a tab and a weight from 0 to 1000");
         std::string_view label = fields[0];
         const bool back = label.ends_with('!');
