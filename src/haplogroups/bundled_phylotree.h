@@ -1,0 +1,10 @@
+#pragma once
+
+#include "haplogroups/phylotree.h"
+
+// PhyloTree Build 17 (van Oven & Kayser 2016) as bundled with keldo (data/phylotree/), built
+// into the executable; read once, on first use.
+const Phylotree& bundled_phylotree();
+
+// Parses the bundled table anew (what the first call of bundled_phylotree() does).
+Phylotree parse_bundled_phylotree();
