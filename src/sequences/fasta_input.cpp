@@ -36,8 +36,8 @@ public:
         end_line();
         finish_sequence();
         if (gaps_ > 0)
-            warn(quoted(path_) + ": " + std::to_string(gaps_) +
-                 " gap characters '-' removed from its sequences; keldo aligns the letters itself");
+            warn(quoted(path_) + ": " + std::to_string(gaps_) + (gaps_ == 1 ? " gap character" : " gap characters") +
+                 " '-' removed from its sequences; keldo aligns the letters itself");
         return headers_;
     }
 
@@ -202,7 +202,8 @@ void report_directory(const char* dir, const FastaListing& listing, int sequence
     if (sequences == 0)
         throw KeldoError("directory " + quoted(dir) + " yields no sequence: " +
                          (listing.read.empty() ? "no file named *.fasta or *.fasta.gz"
-                                               : std::to_string(listing.read.size()) + " FASTA files without a header line") +
+                                               : std::to_string(listing.read.size()) + " file" +
+                                                     (listing.read.size() == 1 ? "" : "s") + " read, none with a header line") +
                          (skipped.empty() ? "" : "; " + skipped));
     if (!skipped.empty()) warn("directory " + quoted(dir) + ": " + skipped);
 }

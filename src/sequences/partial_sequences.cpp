@@ -29,7 +29,7 @@ void warn_short_or_masked(const DNAdata& store, int reference_index) {
         const bool is_short = 2 * length < reference_length;
         const bool is_masked = 2 * unknown > length;
         if (!is_short && !is_masked) continue;
-        std::string problem = "holds " + std::to_string(length) + " letters";
+        std::string problem = "holds " + std::to_string(length) + (length == 1 ? " letter" : " letters");
         if (is_short) problem += ", under half the reference's " + std::to_string(reference_length);
         if (is_masked) problem += (is_short ? ", and " : ", ") + std::to_string(unknown) + " of them N";
         warn(describe(store, i) + " " + problem + "; it is placed like a whole genome, its missing part read as unknown");
