@@ -23,6 +23,15 @@ Records records_of(const DNAdata& store, int first = 0) {
     return records;
 }
 
+// One store for the tests that read many small files: a store is large, and making one per
+// case would cost more than the reads.
+DNAdata& empty_store() {
+    static DNAdata store;
+    store.nseq = 0;
+    store.seqsource.clear();
+    return store;
+}
+
 std::string thrown_message(const std::function<void()>& action) {
     try {
         action();
@@ -61,7 +70,7 @@ TEST(FastaInput, ReadsRecordsAsWritten) {
     ScratchDir dir;
     for (const FastaCase& c : cases) {
         SCOPED_TRACE(c.what);
-        DNAdata store;
+        DNAdata& store = empty_store();
         int count = store.SequenceFileOpen(dir.write("in.fasta", c.bytes).c_str());
         EXPECT_EQ(count, static_cast<int>(c.expected.size()));
         EXPECT_EQ(records_of(store), c.expected);
@@ -86,7 +95,7 @@ TEST(FastaInput, EveryLineEndStyleReadsTheSameRecords) {
         SCOPED_TRACE(testing::PrintToString(end));
         const std::string text = ">a x" + end + "AC" + end + "GT" + end + "t" + end + ">b" + end + ">c" + end + "GG";
         for (const std::string& bytes : {text, text + end}) {
-            DNAdata store;
+            DNAdata& store = empty_store();
             store.SequenceFileOpen(dir.write("in.fasta", bytes).c_str());
             EXPECT_EQ(records_of(store), expected);
         }
@@ -120,7 +129,7 @@ TEST(FastaInput, ReadsGzipByContentNotName) {
     for (const char* name : {"in.fasta.gz", "in.fasta"}) {
         SCOPED_TRACE(name);
         write_gzip_file(dir.at(name), text);
-        DNAdata store;
+        DNAdata& store = empty_store();
         EXPECT_EQ(store.SequenceFileOpen(dir.at(name).c_str()), 300);
         EXPECT_EQ(records_of(store), records_of(plain));
         EXPECT_EQ(store.seqsource.at(0), dir.at(name));
@@ -169,7 +178,7 @@ TEST(FastaInput, RefusesBadFilesNamingFileAndSequence) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        DNAdata store;
+        DNAdata& store = empty_store();
         EXPECT_EQ(thrown_message([&] { store.SequenceFileOpen(c.path.c_str()); }), c.message);
         EXPECT_EQ(store.GetNumSeq(), 0);
     }
@@ -197,7 +206,7 @@ TEST(FastaInput, RefusesEveryByteThatIsNoLetter) {
     for (const auto& c : classes) {
         SCOPED_TRACE(c.shown);
         const std::string path = dir.write("odd.fasta", ">first\nACGT\n>odd \x1b name\r\nACGT\r\nAC " + c.bytes + "GT\n");
-        DNAdata store;
+        DNAdata& store = empty_store();
         EXPECT_EQ(thrown_message([&] { store.SequenceFileOpen(path.c_str()); }),
                   "\"" + path + "\": sequence 1 \">odd \\x1b name\" holds '" + c.shown + "' at line 5, column 4: " + rule + c.hint);
     }
@@ -235,7 +244,7 @@ TEST(FastaDirectory, ReadsFastaFilesInByteOrderOfNames) {
     const Records expected = {{">A1", "C"}, {">A2", "G"}, {">Bz", "G"}, {">b", "A"}, {">bz", "C"}, {">c", "T"}, {">b", "A"}};
     for (const std::string& path : {dir.path().string(), dir.path().string() + "/", relative}) {
         SCOPED_TRACE(path);
-        DNAdata store;
+        DNAdata& store = empty_store();
         testing::internal::CaptureStderr();
         EXPECT_EQ(store.SequenceDirectoryOpen(path.c_str()), 7);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -267,7 +276,7 @@ TEST(FastaDirectory, RefusesDirectoryThatYieldsNoSequence) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        DNAdata store;
+        DNAdata& store = empty_store();
         store.AddSequence("AC", "kept");
         EXPECT_EQ(thrown_message([&] { store.SequenceDirectoryOpen(c.dir.path().c_str()); }),
                   "directory \"" + c.dir.path().string() + "\" yields no sequence: " + c.why);

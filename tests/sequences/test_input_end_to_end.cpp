@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "driver/keldo_run.h"
+#include "platform/error.h"
 #include "sequences/gzip_file.h"
 #include "sequences/scratch_dir.h"
 #include "support/fasta_records.h"
@@ -139,6 +140,26 @@ TEST(InputEndToEnd, InputsThatDifferInFormOnlyGiveTheSameFiles) {
         EXPECT_EQ(console_without_time(run.out), console_without_time(expected.out));
         for (const char* name : output_files)
             EXPECT_TRUE(read_whole_file(dir.at(name)) == read_whole_file(baseline.at(name))) << name << " differs";
+    }
+}
+
+// A tree file compressed with gzip loads as the plain one; damaged gzip data are named as such.
+TEST(InputEndToEnd, TreeFileReadsThroughGzip) {
+    ScratchDir dir;
+    ASSERT_EQ(run_on(dir, three_genomes()).status, 0);
+    const std::string tree = read_whole_file(dir.at("KELDO_tree.txt"));
+    write_gzip_file(dir.at("tree.gz"), tree);
+    export_tree_files(dir.at("tree.gz").c_str(), dir.at("from-gzip").c_str());
+    for (const char* name : output_files)
+        EXPECT_TRUE(read_whole_file(dir.at(name)) == read_whole_file(dir.at("from-gzip") + "/" + name)) << name;
+    const std::string whole = read_whole_file(dir.at("tree.gz"));
+    const std::string cut = dir.write("cut.gz", whole.substr(0, whole.size() / 2));
+    try {
+        export_tree_files(cut.c_str(), dir.at("from-cut").c_str());
+        ADD_FAILURE() << "a cut gzip tree file was read";
+    } catch (const KeldoError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "\"" + cut + "\": the gzip data end early; the file is cut short (an interrupted download or copy?)");
     }
 }
 
