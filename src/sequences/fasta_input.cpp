@@ -29,7 +29,10 @@ public:
             if (offset_ == 0) k = check_file_start(chunk, count);
             while (k < count) {
                 k = copy_plain_letters(chunk, k, count);
-                if (k < count) take(chunk[k], k), ++k;
+                if (k < count) {
+                    take(chunk[k], k);
+                    ++k;
+                }
             }
             offset_ += count;
         }
