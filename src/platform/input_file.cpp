@@ -19,8 +19,6 @@ namespace {
 // zlib reads in pieces of this size; large pieces keep the system calls few.
 constexpr unsigned read_buffer_size = 1 << 17;
 
-gzFile as_gz(void* handle) { return static_cast<gzFile>(handle); }
-
 int open_readable(const char* path, const std::string& kind) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw KeldoError("cannot open " + kind + quoted(path) + ": " + std::strerror(errno));
@@ -62,28 +60,28 @@ InputFile::InputFile(const char* path, const char* kind) : path_(path), gz_(null
         close(fd);
         throw std::bad_alloc();
     }
-    gzbuffer(as_gz(gz_), read_buffer_size);
+    gzbuffer(gz_, read_buffer_size);
 }
 
 InputFile::~InputFile() {
     if (stream_ != nullptr) std::fclose(stream_);
-    gzclose_r(as_gz(gz_));
+    gzclose_r(gz_);
 }
 
 // gzread returns fewer bytes than asked only at the end of the data or on an error; a gzip
 // stream cut short reads as far as it goes and then reports Z_BUF_ERROR.
 std::size_t InputFile::read(char* bytes, std::size_t count) {
     const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(count, 1u << 30));
-    const int got = gzread(as_gz(gz_), bytes, piece);
+    const int got = gzread(gz_, bytes, piece);
     int error = Z_OK;
-    gzerror(as_gz(gz_), &error);
+    gzerror(gz_, &error);
     if (got < 0 || error != Z_OK) fail_read();
     return static_cast<std::size_t>(got);
 }
 
 void InputFile::fail_read() {
     int error = Z_OK;
-    const char* what = gzerror(as_gz(gz_), &error);
+    const char* what = gzerror(gz_, &error);
     std::string message;
     if (error == Z_ERRNO)
         message = "cannot read " + quoted(path_) + ": " + std::strerror(errno);
@@ -110,5 +108,3 @@ FILE* InputFile::stream() {
 void InputFile::throw_failure() const {
     if (!failure_.empty()) throw KeldoError(failure_);
 }
-
-bool InputFile::compressed() const { return gzdirect(as_gz(gz_)) == 0; }

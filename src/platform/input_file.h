@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+struct gzFile_s;  // zlib's stream, kept out of this header
+
 // A file opened for reading whose bytes arrive decompressed when it holds gzip data. The
 // format is recognised by the file's first bytes, never by its name, so "x.fasta" holding
 // gzip data and "x.fasta.gz" holding plain text both read right. Every failure is thrown as
@@ -27,14 +29,12 @@ public:
     // Throws the error that made a read through stream() fail; returns when there was none.
     void throw_failure() const;
 
-    // Whether the file holds gzip data. Known after the first read.
-    bool compressed() const;
     const std::string& path() const { return path_; }
 
 private:
     [[noreturn]] void fail_read();
     std::string path_;
-    void* gz_;             // the zlib stream (gzFile), which also reads plain files unchanged
+    gzFile_s* gz_;         // the zlib stream, which reads plain files unchanged too
     FILE* stream_ = nullptr;
     std::string failure_;  // the message of a failed read through stream_
 };
