@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +28,25 @@ void BM_SequenceFileOpen(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_SequenceFileOpen)->Unit(benchmark::kMillisecond);
+
+// The same file compressed with gzip: the cost of inflating on top of reading.
+void BM_SequenceFileOpenGzip(benchmark::State& state) {
+    const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(genome_path));
+    const std::string gzip_path = output_path("bench_keldo_input.fasta.gz");
+    const std::string command = "gzip -c '" + genome_path + "' > '" + gzip_path + "'";
+    if (std::system(command.c_str()) != 0) {
+        state.SkipWithError("gzip failed");
+        return;
+    }
+    DNAdata store;
+    for (auto _ : state) {
+        store.nseq = 0;
+        benchmark::DoNotOptimize(store.SequenceFileOpen(gzip_path.c_str()));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    std::filesystem::remove(gzip_path);
+}
+BENCHMARK(BM_SequenceFileOpenGzip)->Unit(benchmark::kMillisecond);
 
 // A store of 2,000 slots filled from the genomes of the input file in turn.
 struct FullStore {

@@ -12,6 +12,7 @@
 
 #include "platform/error.h"
 #include "sequences/dna_data.h"
+#include "sequences/partial_sequences.h"
 #include "tree/familytree.h"
 
 namespace {
@@ -71,6 +72,7 @@ int run(int argc, char** argv) {
     if (n < 2)
         throw KeldoError(std::to_string(n) + " sequence" + (n == 1 ? "" : "s") +
                          " read; keldo needs at least two (the reference and the root are the last two)");
+    warn_short_or_masked(*input, n - 2);
     std::printf("\n%d sequences read.\n", n);
 
     tree->Is_human_mtdna();

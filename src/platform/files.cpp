@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/error.h"
+#include "platform/text.h"
 
 namespace {
-
-std::string quoted(const char* path) { return std::string("\"") + path + "\""; }
 
 [[noreturn]] void fail_on(const char* what, const char* path, int error_number) {
     throw KeldoError(std::string(what) + " " + quoted(path) + ": " + std::strerror(error_number));
@@ -35,48 +35,61 @@ std::string join_path(const char* dir, const char* name) {
     return path + name;
 }
 
-bool has_fasta_suffix(const char* name) {
-    static const char suffix[] = ".fasta";
-    const std::size_t suffix_length = sizeof suffix - 1;
-    std::size_t length = std::strlen(name);
-    if (length < suffix_length) return false;
-    return strncasecmp(name + length - suffix_length, suffix, suffix_length) == 0;
+namespace {
+
+bool ends_with_ignoring_case(std::string_view name, std::string_view suffix) {
+    return name.size() >= suffix.size() && strncasecmp(name.data() + name.size() - suffix.size(), suffix.data(), suffix.size()) == 0;
 }
 
-std::vector<std::string> list_fasta_files(const char* dir) {
+bool is_regular_file_at(DIR* dir, const char* dir_path, const char* name) {
+    struct stat status;
+    if (fstatat(dirfd(dir), name, &status, 0) != 0) {
+        if (errno == EACCES) fail_on("cannot enter directory", dir_path, errno);
+        fail_on("cannot read", join_path(dir_path, name).c_str(), errno);
+    }
+    return S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+bool has_fasta_suffix(const char* name) {
+    return ends_with_ignoring_case(name, ".fasta") || ends_with_ignoring_case(name, ".fasta.gz");
+}
+
+bool looks_like_fasta(const char* name) {
+    static const char* const extensions[] = {"fasta", "fa", "fas", "fna", "fsa", "ffn", "faa", "frn", "mfa", "fsta"};
+    std::string_view rest(name);
+    const std::size_t first_dot = rest.find('.', 1);  // a leading dot hides a file, it starts no extension
+    if (first_dot == std::string_view::npos) return false;
+    rest.remove_prefix(first_dot + 1);
+    while (!rest.empty()) {
+        const std::string_view extension = rest.substr(0, rest.find('.'));
+        for (const char* known : extensions)
+            if (extension.size() == std::strlen(known) && strncasecmp(extension.data(), known, extension.size()) == 0) return true;
+        rest.remove_prefix(std::min(rest.size(), extension.size() + 1));
+    }
+    return false;
+}
+
+FastaListing list_fasta_files(const char* dir) {
     struct stat status;
     if (stat(dir, &status) != 0) fail_on("cannot open directory", dir, errno);
     if (!S_ISDIR(status.st_mode)) throw KeldoError("cannot open directory " + quoted(dir) + ": not a directory");
     DirectoryStream stream{opendir(dir)};
     if (stream.dir == nullptr) fail_on("cannot open directory", dir, errno);
 
-    std::vector<std::string> names;
+    FastaListing listing;
     errno = 0;
     while (const dirent* entry = readdir(stream.dir)) {
-        if (has_fasta_suffix(entry->d_name)) {
-            struct stat file_status;
-            if (fstatat(dirfd(stream.dir), entry->d_name, &file_status, 0) != 0) {
-                if (errno == EACCES) fail_on("cannot enter directory", dir, errno);
-                fail_on("cannot read", join_path(dir, entry->d_name).c_str(), errno);
-            }
-            if (S_ISREG(file_status.st_mode)) names.emplace_back(entry->d_name);
-        }
+        const bool read = has_fasta_suffix(entry->d_name);
+        if ((read || looks_like_fasta(entry->d_name)) && is_regular_file_at(stream.dir, dir, entry->d_name))
+            (read ? listing.read : listing.skipped).emplace_back(entry->d_name);
         errno = 0;
     }
     if (errno != 0) fail_on("cannot list directory", dir, errno);
-    std::sort(names.begin(), names.end());  // std::string compares bytes as unsigned
-    return names;
-}
-
-FILE* open_input_file(const char* path) {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) fail_on("cannot open", path, errno);
-    struct stat status;
-    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::fclose(file);
-        throw KeldoError("cannot read " + quoted(path) + ": it is a directory, not a FASTA file");
-    }
-    return file;
+    std::sort(listing.read.begin(), listing.read.end());  // std::string compares bytes as unsigned
+    std::sort(listing.skipped.begin(), listing.skipped.end());
+    return listing;
 }
 
 OutputFile::OutputFile(const char* path) : path_(path), buffer_(new char[buffer_size]), file_(std::fopen(path, "w")) {

@@ -12,16 +12,23 @@
 // dir and name joined by one '/', as the platform wants; an empty dir gives name alone.
 std::string join_path(const char* dir, const char* name);
 
-// Whether name ends in ".fasta", letters compared without regard to case.
+// Whether name ends in ".fasta" or ".fasta.gz", letters compared without regard to case: the
+// names directory mode reads.
 bool has_fasta_suffix(const char* name);
 
-// Names of the regular files of a directory whose names end in ".fasta" (any case), sorted by
-// the byte order of the names. Symbolic links count as the files they point at. The working
-// directory is left alone.
-std::vector<std::string> list_fasta_files(const char* dir);
+// Whether name looks like a FASTA file by another name: one of its extensions is a common
+// FASTA one (".fa", ".fas", ".fna", ".fasta.bak", ".fa.gz", ...).
+bool looks_like_fasta(const char* name);
 
-// Opens a file for reading as bytes; refuses directories, which fopen would accept.
-FILE* open_input_file(const char* path);
+// The regular files of a directory that directory mode reads (names ending in ".fasta" or
+// ".fasta.gz", any case), sorted by the byte order of the names, and the FASTA-looking ones
+// it passes over, so that the caller can say so. Symbolic links count as the files they
+// point at. The working directory is left alone.
+struct FastaListing {
+    std::vector<std::string> read;
+    std::vector<std::string> skipped;  // sorted by byte order too
+};
+FastaListing list_fasta_files(const char* dir);
 
 // An output file with a large buffer that reports every failed write and a failed close. A
 // file that is not finished (after an error) is closed without reporting and removed.

@@ -1,111 +1,151 @@
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/input_file.h"
+#include "platform/messages.h"
+#include "platform/text.h"
 #include "sequences/dna_data.h"
+#include "sequences/fasta_bytes.h"
 
 namespace {
 
-std::string quoted(const char* text) { return std::string("\"") + text + "\""; }
-
-// Closes the input file when reading ends, also by an exception.
-struct InputFile {
-    FILE* file;
-    ~InputFile() { std::fclose(file); }
-};
-
 // Reads one FASTA file into the free slots of a store, byte by byte over large reads, so that
-// lines of any length cost nothing extra. Line ends are LF or CR LF; a last line without line
-// end counts whole. A header line names the next slot (its first 255 characters, '>'
-// included); the lines after it are joined into that slot's text, spaces and tabs dropped.
+// lines of any length cost nothing extra. LF, CR LF and CR alone each end a line. A header
+// line names the next slot (its first 255 characters, '>' included, kept as written); the
+// lines after it are joined into that slot's text, letters folded to upper case, spaces,
+// tabs and gap characters '-' dropped. Any other byte in a sequence line is refused: the
+// letters go on into a tree file, whose format carries letters only.
 class FastaReader {
 public:
-    FastaReader(DNAdata& store, const char* path) : store_(store), path_(path) {}
+    FastaReader(DNAdata& store, InputFile& input) : store_(store), input_(input), path_(input.path()) {}
 
-    int read(FILE* file) {
-        char chunk[1 << 15];
+    int read() {
+        char chunk[1 << 16];
         std::size_t count;
-        while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-            for (std::size_t k = 0; k < count;) {
+        while ((count = input_.read(chunk, sizeof chunk)) > 0) {
+            std::size_t k = 0;
+            if (offset_ == 0) k = check_file_start(chunk, count);
+            while (k < count) {
                 k = copy_plain_letters(chunk, k, count);
-                if (k < count) take(chunk[k++]);
+                if (k < count) {
+                    take(chunk[k], k);
+                    ++k;
+                }
             }
+            offset_ += count;
         }
-        if (std::ferror(file)) throw KeldoError("cannot read " + quoted(path_) + ": " + std::strerror(errno));
         end_line();
         finish_sequence();
+        if (gaps_ > 0)
+            warn(quoted(path_) + ": " + std::to_string(gaps_) + (gaps_ == 1 ? " gap character" : " gap characters") +
+                 " '-' removed from its sequences; keldo aligns the letters itself");
         return headers_;
     }
 
 private:
     enum class Line { start, header, text, before_first_header };
 
-    // The common case, a sequence line, in one tight loop: bytes that need no decision (not a
-    // line end, space, tab or control byte, and not a lower-case letter not yet warned of) are
-    // appended directly. Returns where the loop stopped.
+    // Refuses a file in a compressed format other than gzip, which would only read as
+    // "binary"; skips a UTF-8 byte order mark. Returns where the text starts.
+    std::size_t check_file_start(const char* bytes, std::size_t count) {
+        if (const char* format = foreign_compression(bytes, count))
+            throw KeldoError(quoted(path_) + ": compressed with " + format +
+                             ", which keldo does not read; decompress it first (gzip files are read as they are)");
+        start_looks_binary_ = looks_binary(bytes, count);
+        return skip_byte_order_mark(bytes, count);
+    }
+
+    // The common case, a sequence line, in one tight loop: letters are folded and appended
+    // directly; every other byte stops the loop. Returns where it stopped.
     // The loop works on local copies of the members: a store through a char pointer could
     // alias them, which would cost a reload and a store of the length per byte.
     std::size_t copy_plain_letters(const char* bytes, std::size_t k, std::size_t count) {
-        if (line_ != Line::text || cr_pending_) return k;
+        if (line_ != Line::text) return k;
         char* const text = text_;
         int length = text_length_;
-        const bool lower_case_warned = warned_lower_case_;
         for (; k < count; ++k) {
-            const char c = bytes[k];
-            if (static_cast<unsigned char>(c) <= ' ' || (c >= 'a' && c <= 'z' && !lower_case_warned)) break;
+            const char letter = upper_case_letter(bytes[k]);
+            if (letter == 0) break;
             if (length == DNAdata::max_length) break;  // append() reports it
-            text[length++] = c;
+            text[length++] = letter;
         }
         text_length_ = length;
         return k;
     }
 
-    void take(char c) {
-        // A zero byte would end the stored text early and silently drop the rest of the
-        // sequence; it only turns up in files that are not text.
-        if (c == '\0') throw KeldoError(quoted(path_) + ": holds a zero byte; it is not a text FASTA file");
-        if (c == '\n') {
-            cr_pending_ = false;  // a CR right before LF belongs to the line end
-            end_line();
+    void take(char c, std::size_t k) {
+        const std::size_t position = offset_ + k;
+        if (c == '\n' || c == '\r') {
+            // CR LF is one line end; a CR anywhere else ends a line of its own.
+            const bool second_half_of_crlf = c == '\n' && after_cr_;
+            after_cr_ = c == '\r';
+            if (!second_half_of_crlf) {
+                end_line();
+                ++line_number_;
+            }
+            line_start_ = position + 1;
             return;
         }
-        if (cr_pending_) {
-            cr_pending_ = false;
-            put('\r');
-        }
-        if (c == '\r') {
-            cr_pending_ = true;
-            return;
-        }
-        put(c);
-    }
-
-    void put(char c) {
+        after_cr_ = false;
+        if (c == '\0') throw KeldoError(quoted(path_) + ": holds a zero byte at " + where(position) + ": " + binary_file);
         if (line_ == Line::start) {
             if (c == '>') {
                 line_ = Line::header;
                 name_length_ = 0;
-            } else {
-                line_ = headers_ == 0 ? Line::before_first_header : Line::text;
+                return;
             }
+            line_ = headers_ == 0 ? Line::before_first_header : Line::text;
         }
         switch (line_) {
             case Line::header:
-                if (name_length_ < DNAdata::name_width - 1) name_[name_length_++] = c;
+                if (name_length_ < DNAdata::name_width - 2) name_[1 + name_length_++] = c;
                 break;
             case Line::text:
-                if (c != ' ' && c != '\t') append(c);
+                take_in_sequence(c, position);
                 break;
             case Line::before_first_header:
-                if (c != ' ' && c != '\t' && c != '\r')
-                    throw KeldoError(quoted(path_) + ": text before the first header line (a line starting with '>')");
+                if (c != ' ' && c != '\t') refuse_text_before_header(c, position);
                 break;
             case Line::start:
                 break;
         }
+    }
+
+    void take_in_sequence(char c, std::size_t position) {
+        if (c == ' ' || c == '\t') return;
+        if (c == '-') {
+            ++gaps_;
+            return;
+        }
+        const char letter = upper_case_letter(c);
+        if (letter == 0) refuse_byte(c, position);
+        append(letter);
+    }
+
+    [[noreturn]] void refuse_byte(char c, std::size_t position) const {
+        const auto byte = static_cast<unsigned char>(c);
+        std::string why = "a sequence holds only letters (A-Z: bases and IUPAC codes), '-', spaces and line ends";
+        if (byte >= '0' && byte <= '9') why += "; digits belong to other formats (GenBank, EMBL), not FASTA";
+        if (is_control_byte(byte)) why += std::string("; ") + binary_file + "?";
+        throw KeldoError(quoted(path_) + ": sequence " + current_sequence() + " holds '" + shown_byte(byte) + "' at " +
+                         where(position) + ": " + why);
+    }
+
+    [[noreturn]] void refuse_text_before_header(char c, std::size_t position) const {
+        if (start_looks_binary_ || is_control_byte(static_cast<unsigned char>(c)))
+            throw KeldoError(quoted(path_) + ": " + binary_file);
+        throw KeldoError(quoted(path_) + ": not a FASTA file: text before the first header line (a line starting with '>') at " +
+                         where(position));
+    }
+
+    std::string where(std::size_t position) const {
+        return "line " + std::to_string(line_number_) + ", column " + std::to_string(position - line_start_ + 1);
+    }
+
+    std::string current_sequence() const {
+        return std::to_string(store_.nseq + headers_ - 1) + " " + quoted(store_.seqname[store_.nseq + headers_ - 1]);
     }
 
     void end_line() {
@@ -115,53 +155,67 @@ private:
 
     void start_sequence() {
         finish_sequence();
-        name_[name_length_] = '\0';
-        int slot = store_.nseq + headers_;
+        name_[0] = '>';
+        name_[name_length_ + 1] = '\0';
+        const int slot = store_.nseq + headers_;
         if (slot >= DNAdata::max_sequences)
             throw KeldoError(quoted(path_) + ": sequence " + quoted(name_) + " would be number " + std::to_string(slot + 1) +
                              ", but keldo holds at most " + std::to_string(DNAdata::max_sequences) + " sequences");
         ++headers_;
-        std::memcpy(store_.seqname[slot], name_, name_length_ + 1);
+        std::memcpy(store_.seqname[slot], name_, name_length_ + 2);
         text_ = store_.seq[slot];
         text_length_ = 0;
-        warned_lower_case_ = false;
     }
 
-    void append(char c) {
+    void append(char letter) {
         if (text_length_ == DNAdata::max_length)
-            throw KeldoError(quoted(path_) + ": sequence " + quoted(name_) + " is longer than " +
+            throw KeldoError(quoted(path_) + ": sequence " + current_sequence() + " is longer than " +
                              std::to_string(DNAdata::max_length) + " letters");
-        if (c >= 'a' && c <= 'z' && !warned_lower_case_) {
-            warned_lower_case_ = true;
-            std::fprintf(stderr,
-                         "keldo: warning: %s: sequence \"%s\" holds lower-case letters; letters are compared as "
-                         "written, so they differ from upper-case ones\n",
-                         path_, name_);
-        }
-        text_[text_length_++] = c;
+        text_[text_length_++] = letter;
     }
 
     void finish_sequence() {
         if (text_ != nullptr) text_[text_length_] = '\0';
     }
 
+    static constexpr const char* binary_file = "a binary file, not FASTA text";
+
     DNAdata& store_;
-    const char* path_;
+    InputFile& input_;
+    const std::string& path_;
     Line line_ = Line::start;
-    bool cr_pending_ = false;
+    bool after_cr_ = false;
+    bool start_looks_binary_ = false;
+    std::size_t offset_ = 0;      // of the chunk being read, in the file's (decompressed) bytes
+    std::size_t line_start_ = 0;  // offset of the current line's first byte
+    long line_number_ = 1;
+    long gaps_ = 0;
     int headers_ = 0;
     char name_[DNAdata::name_width];
-    int name_length_ = 0;
+    int name_length_ = 0;  // after the '>'
     char* text_ = nullptr;
     int text_length_ = 0;
-    bool warned_lower_case_ = false;
 };
+
+void report_directory(const char* dir, const FastaListing& listing, int sequences) {
+    std::string skipped;
+    if (!listing.skipped.empty())
+        skipped = std::to_string(listing.skipped.size()) + " FASTA-looking file" + (listing.skipped.size() == 1 ? "" : "s") +
+                  " skipped (such as " + quoted(listing.skipped.front()) + "): only names ending in .fasta or .fasta.gz are read";
+    if (sequences == 0)
+        throw KeldoError("directory " + quoted(dir) + " yields no sequence: " +
+                         (listing.read.empty() ? "no file named *.fasta or *.fasta.gz"
+                                               : std::to_string(listing.read.size()) + " file" +
+                                                     (listing.read.size() == 1 ? "" : "s") + " read, none with a header line") +
+                         (skipped.empty() ? "" : "; " + skipped));
+    if (!skipped.empty()) warn("directory " + quoted(dir) + ": " + skipped);
+}
 
 }  // namespace
 
 int DNAdata::SequenceFileOpen(const char* path) {
-    InputFile input{open_input_file(path)};
-    int headers = FastaReader(*this, path).read(input.file);
+    InputFile input(path);
+    int headers = FastaReader(*this, input).read();
     nseq += headers;
     seqsource.resize(nseq, path);
     return headers;
@@ -169,7 +223,9 @@ int DNAdata::SequenceFileOpen(const char* path) {
 
 int DNAdata::SequenceDirectoryOpen(const char* dir) {
     const char* scanned = dir != nullptr ? dir : ".";
+    const FastaListing listing = list_fasta_files(scanned);
     int total = 0;
-    for (const std::string& name : list_fasta_files(scanned)) total += SequenceFileOpen(join_path(scanned, name.c_str()).c_str());
+    for (const std::string& name : listing.read) total += SequenceFileOpen(join_path(scanned, name.c_str()).c_str());
+    report_directory(scanned, listing, total);
     return total;
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/input_file.h"
 #include "tree/familytree.h"
 
 namespace {
@@ -473,10 +474,6 @@ void read_tree(familytree& tree, FILE* file) {
     read_sequences(tree, file);
 }
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 void load_tree_from_stream(familytree& tree, FILE* file, const char* name) {
@@ -493,13 +490,14 @@ void load_tree_from_stream(familytree& tree, FILE* file, const char* name) {
 }
 
 void familytree::load_tree(const char* path) {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "r"));
-    if (!file) {
-        const int error = errno;
-        clear_tree(*this);
-        throw KeldoError(std::string("cannot open tree file \"") + path + "\": " + std::strerror(error));
+    clear_tree(*this);
+    InputFile input(path, "tree file");  // plain or gzip-compressed
+    try {
+        load_tree_from_stream(*this, input.stream(), path);
+    } catch (const KeldoError&) {
+        input.throw_failure();  // a read error or damaged gzip data says more than the parse error
+        throw;
     }
-    load_tree_from_stream(*this, file.get(), path);
 }
 
 // Reads the topology from the file's position through its ';'. `buffer` (256 bytes) holds

@@ -43,14 +43,15 @@ TEST(CommandLine, ErrorsGiveOneMessageAndNoOutputFiles) {
          "keldo: error: cannot open \"missing.fasta\": No such file or directory\n"},
         {"directory in file mode", [](const ScratchDir& d) { std::filesystem::create_directory(d.path() / "dir"); },
          {"f", "dir", reference, root}, 1,
-         "keldo: error: cannot read \"dir\": it is a directory, not a FASTA file\n"},
+         "keldo: error: cannot read \"dir\": it is a directory, not a file\n"},
         {"empty file", [](const ScratchDir& d) { d.write("empty.fasta", ""); }, {"f", "empty.fasta", reference, root}, 1,
          "keldo: error: no sequences in \"empty.fasta\" (no line starting with '>')\n"},
         {"no header", [](const ScratchDir& d) { d.write("blank.fasta", "\n  \n"); }, {"f", "blank.fasta", reference, root}, 1,
          "keldo: error: no sequences in \"blank.fasta\" (no line starting with '>')\n"},
         {"text before the first header", [](const ScratchDir& d) { d.write("pre.fasta", "ACGT\n>a\nAC\n"); },
          {"f", "pre.fasta", reference, root}, 1,
-         "keldo: error: \"pre.fasta\": text before the first header line (a line starting with '>')\n"},
+         "keldo: error: \"pre.fasta\": not a FASTA file: text before the first header line (a line starting with '>') at line 1, "
+         "column 1\n"},
         {"missing directory", {}, {"d", "nowhere", reference, root}, 1,
          "keldo: error: cannot open directory \"nowhere\": No such file or directory\n"},
         {"file in directory mode", [](const ScratchDir& d) { d.write("a.fasta", ">a\nA\n"); }, {"d", "a.fasta", reference, root}, 1,
@@ -65,7 +66,7 @@ TEST(CommandLine, ErrorsGiveOneMessageAndNoOutputFiles) {
         {"too many sequences", [](const ScratchDir& d) { d.write("many.fasta", sequences(2001, 1)); }, {"f", "many.fasta"}, 1,
          "keldo: error: \"many.fasta\": sequence \">s2000\" would be number 2001, but keldo holds at most 2000 sequences\n"},
         {"too long", [](const ScratchDir& d) { d.write("long.fasta", sequences(1, 65530)); }, {"f", "long.fasta", reference, root},
-         1, "keldo: error: \"long.fasta\": sequence \">s0\" is longer than 65529 letters\n"},
+         1, "keldo: error: \"long.fasta\": sequence 0 \">s0\" is longer than 65529 letters\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,8 @@
 
 #include "platform/error.h"
 #include "sequences/dna_data.h"
+#include "sequences/gzip_file.h"
+#include "sequences/partial_sequences.h"
 #include "sequences/scratch_dir.h"
 
 namespace {
@@ -19,6 +21,15 @@ Records records_of(const DNAdata& store, int first = 0) {
     Records records;
     for (int i = first; i < store.GetNumSeq(); ++i) records.emplace_back(store.seqname[i], store.GetSeq(i));
     return records;
+}
+
+// One store for the tests that read many small files: a store is large, and making one per
+// case would cost more than the reads.
+DNAdata& empty_store() {
+    static DNAdata store;
+    store.nseq = 0;
+    store.seqsource.clear();
+    return store;
 }
 
 std::string thrown_message(const std::function<void()>& action) {
@@ -42,20 +53,24 @@ TEST(FastaInput, ReadsRecordsAsWritten) {
     const std::string long_name = ">" + std::string(300, 'n');
     const FastaCase cases[] = {
         {"lines are joined, last line without line end", ">a\nAC\nGT\n>b\nTT", {{">a", "ACGT"}, {">b", "TT"}}},
-        {"CR LF line ends", ">a x\r\nAC\r\nGT\r\n>b\r\n", {{">a x", "ACGT"}, {">b", ""}}},
         {"bare header and two headers in a row", ">\n>x\nA\n", {{">", ""}, {">x", "A"}}},
-        {"spaces and tabs dropped, other bytes and case kept", ">a b\nA c\t-N \n", {{">a b", "Ac-N"}}},
+        {"spaces, tabs and gaps dropped, letters folded, header as written", ">a b\tc\nA c\t-N \nrYkmBDHVwsu\n",
+         {{">a b\tc", "ACNRYKMBDHVWSU"}}},
+        {"every letter of the alphabet", ">a\nabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\n",
+         {{">a", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ"}}},
         {"blank lines before the first header and inside", "\n \t\r\n>a\nAC\n\n\r\nGT\n", {{">a", "ACGT"}}},
+        {"UTF-8 byte order mark at the start", "\xef\xbb\xbf>a\nAC\n", {{">a", "AC"}}},
+        {"control bytes and UTF-8 in a header kept", ">a\x1b[31m \xc3\xa9\nAC\n", {{">a\x1b[31m \xc3\xa9", "AC"}}},
         {"long lines across reads", ">a\n" + long_line + "\n" + long_line.substr(0, 25529) + "\n", {{">a", long_line + long_line.substr(0, 25529)}}},
         {"the longest sequence", ">a\n" + longest + "\n", {{">a", longest}}},
-        {"long header cut at 255 characters, its tail dropped", long_name + "\r\nAC\n", {{long_name.substr(0, 255), "AC"}}},
+        {"long header cut at 255 characters, its tail dropped", long_name + "\nAC\n", {{long_name.substr(0, 255), "AC"}}},
         {"header of exactly 255 characters", long_name.substr(0, 255) + "\nAC\n", {{long_name.substr(0, 255), "AC"}}},
         {"empty file", "", {}},
     };
     ScratchDir dir;
     for (const FastaCase& c : cases) {
         SCOPED_TRACE(c.what);
-        DNAdata store;
+        DNAdata& store = empty_store();
         int count = store.SequenceFileOpen(dir.write("in.fasta", c.bytes).c_str());
         EXPECT_EQ(count, static_cast<int>(c.expected.size()));
         EXPECT_EQ(records_of(store), c.expected);
@@ -71,44 +86,129 @@ TEST(FastaInput, SecondFileIsAppended) {
     EXPECT_EQ(records_of(store), (Records{{">a", "AC"}, {">b", "GG"}, {">c", "TT"}}));
 }
 
-TEST(FastaInput, WarnsOncePerSequenceWithLowerCaseLetters) {
+// LF, CR LF, CR CR LF (CR LF converted twice) and CR alone (old Mac files) all end a line:
+// each style, and a mix of them, reads the same records.
+TEST(FastaInput, EveryLineEndStyleReadsTheSameRecords) {
+    const Records expected = {{">a x", "ACGTT"}, {">b", ""}, {">c", "GG"}};
+    ScratchDir dir;
+    for (const std::string end : {"\n", "\r\n", "\r\r\n", "\r", "\n\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        const std::string text = ">a x" + end + "AC" + end + "GT" + end + "t" + end + ">b" + end + ">c" + end + "GG";
+        for (const std::string& bytes : {text, text + end}) {
+            DNAdata& store = empty_store();
+            store.SequenceFileOpen(dir.write("in.fasta", bytes).c_str());
+            EXPECT_EQ(records_of(store), expected);
+        }
+    }
+    DNAdata mixed;
+    mixed.SequenceFileOpen(dir.write("mixed.fasta", ">a x\rAC\r\r\nGT\r\nT\n>b\r>c\nG\rG").c_str());
+    EXPECT_EQ(records_of(mixed), expected);
+}
+
+// Letter case is folded silently; gap characters are dropped with one warning per file that
+// counts them.
+TEST(FastaInput, WarnsOncePerFileOfDroppedGaps) {
     ScratchDir dir;
     DNAdata store;
     testing::internal::CaptureStderr();
-    store.SequenceFileOpen(dir.write("in.fasta", ">low\nac\ngt\n>UP\nACGT\n>mixed\nAcGT\n").c_str());
-    std::string warnings = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(records_of(store), (Records{{">low", "acgt"}, {">UP", "ACGT"}, {">mixed", "AcGT"}}));
-    EXPECT_NE(warnings.find("\">low\""), std::string::npos) << warnings;
-    EXPECT_NE(warnings.find("\">mixed\""), std::string::npos) << warnings;
-    EXPECT_EQ(warnings.find("\">UP\""), std::string::npos) << warnings;
-    int lines = 0;
-    for (char c : warnings) lines += c == '\n';
-    EXPECT_EQ(lines, 2) << warnings;
+    store.SequenceFileOpen(dir.write("aligned.fasta", ">a\nac--gt\n>b\n-A-\n").c_str());
+    store.SequenceFileOpen(dir.write("plain.fasta", ">low\nacgt\n").c_str());
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(records_of(store), (Records{{">a", "ACGT"}, {">b", "A"}, {">low", "ACGT"}}));
+    EXPECT_EQ(warnings, "keldo: warning: \"" + dir.at("aligned.fasta") +
+                            "\": 4 gap characters '-' removed from its sequences; keldo aligns the letters itself\n");
+}
+
+// A gzip file reads as its text, whatever its name; a plain file named .gz reads as it is.
+TEST(FastaInput, ReadsGzipByContentNotName) {
+    ScratchDir dir;
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += ">s" + std::to_string(i) + "\n" + std::string(500, "ACGT"[i % 4]) + "\n";
+    DNAdata plain;
+    plain.SequenceFileOpen(dir.write("plain.fasta", text).c_str());
+    for (const char* name : {"in.fasta.gz", "in.fasta"}) {
+        SCOPED_TRACE(name);
+        write_gzip_file(dir.at(name), text);
+        DNAdata& store = empty_store();
+        EXPECT_EQ(store.SequenceFileOpen(dir.at(name).c_str()), 300);
+        EXPECT_EQ(records_of(store), records_of(plain));
+        EXPECT_EQ(store.seqsource.at(0), dir.at(name));
+    }
+    DNAdata misnamed;
+    misnamed.SequenceFileOpen(dir.write("plain.gz", text).c_str());
+    EXPECT_EQ(records_of(misnamed), records_of(plain));
 }
 
 TEST(FastaInput, RefusesBadFilesNamingFileAndSequence) {
     ScratchDir dir;
     std::string many;
     for (int i = 0; i < DNAdata::max_sequences + 1; ++i) many += ">s" + std::to_string(i) + "\nAC\n";
+    std::string gzip_text;
+    for (int i = 0; i < 200; ++i) gzip_text += ">s\n" + std::string(300, 'A') + "\n";
+    write_gzip_file(dir.at("whole.gz"), gzip_text);
+    const std::string whole_gzip = read_whole_file(dir.at("whole.gz"));
+    std::string damaged_gzip = whole_gzip;
+    damaged_gzip[whole_gzip.size() - 6] ^= 0x55;  // in the CRC-32 of the trailer
+    auto in = [&](const std::string& name) { return "\"" + dir.at(name) + "\": "; };
     const struct {
         const char* what;
         std::string path;
         std::string message;
     } cases[] = {
         {"missing file", dir.at("missing.fasta"), "cannot open \"" + dir.at("missing.fasta") + "\": No such file or directory"},
-        {"directory", dir.path().string(), "cannot read \"" + dir.path().string() + "\": it is a directory, not a FASTA file"},
-        {"text before the first header", dir.write("pre.fasta", "\nACGT\n>a\nAC\n"),
-         "\"" + dir.at("pre.fasta") + "\": text before the first header line (a line starting with '>')"},
+        {"directory", dir.path().string(), "cannot read \"" + dir.path().string() + "\": it is a directory, not a file"},
+        {"text before the first header", dir.write("pre.fasta", "\n  ACGT\n>a\nAC\n"),
+         in("pre.fasta") + "not a FASTA file: text before the first header line (a line starting with '>') at line 2, column 3"},
+        {"binary file", dir.write("bin.fasta", std::string("\x7f" "ELF\x02\x01\x01\0\0\0>a\n", 14)),
+         in("bin.fasta") + "a binary file, not FASTA text"},
+        {"zero byte after a header", dir.write("zero.fasta", std::string(">a\nAC\0GT\n", 10)),
+         in("zero.fasta") + "holds a zero byte at line 2, column 3: a binary file, not FASTA text"},
+        {"gzip cut short", dir.write("cut.gz", whole_gzip.substr(0, whole_gzip.size() / 2)),
+         in("cut.gz") + "the gzip data end early; the file is cut short (an interrupted download or copy?)"},
+        {"gzip with a wrong check sum", dir.write("bad.gz", damaged_gzip),
+         in("bad.gz") + "corrupt gzip data (incorrect data check); the file is damaged"},
+        {"gzip magic and garbage", dir.write("junk.gz", "\x1f\x8bjunk"),
+         in("junk.gz") + "corrupt gzip data (unknown compression method); the file is damaged"},
+        {"xz data", dir.write("x.fasta", "\xfd" "7zXZ"),
+         in("x.fasta") + "compressed with xz, which keldo does not read; decompress it first (gzip files are read as they are)"},
         {"sequence too long", dir.write("long.fasta", ">ok\nA\n>big one\n" + std::string(DNAdata::max_length, 'A') + "\nA\n"),
-         "\"" + dir.at("long.fasta") + "\": sequence \">big one\" is longer than 65529 letters"},
+         in("long.fasta") + "sequence 1 \">big one\" is longer than 65529 letters"},
         {"too many sequences", dir.write("many.fasta", many),
-         "\"" + dir.at("many.fasta") + "\": sequence \">s2000\" would be number 2001, but keldo holds at most 2000 sequences"},
+         in("many.fasta") + "sequence \">s2000\" would be number 2001, but keldo holds at most 2000 sequences"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        DNAdata store;
+        DNAdata& store = empty_store();
         EXPECT_EQ(thrown_message([&] { store.SequenceFileOpen(c.path.c_str()); }), c.message);
         EXPECT_EQ(store.GetNumSeq(), 0);
+    }
+}
+
+// Only letters go on into the tree file, whose format has no room for other bytes: every
+// other byte in a sequence line is refused with the file, the sequence, where it stands and
+// the byte itself.
+TEST(FastaInput, RefusesEveryByteThatIsNoLetter) {
+    const std::string rule = "a sequence holds only letters (A-Z: bases and IUPAC codes), '-', spaces and line ends";
+    const struct {
+        std::string bytes;
+        std::string shown;
+        std::string hint;
+    } classes[] = {
+        {"0", "0", "; digits belong to other formats (GenBank, EMBL), not FASTA"},
+        {"9", "9", "; digits belong to other formats (GenBank, EMBL), not FASTA"},
+        {"(", "(", ""}, {")", ")", ""}, {":", ":", ""}, {",", ",", ""}, {";", ";", ""}, {"<", "<", ""}, {">", ">", ""},
+        {"/", "/", ""}, {"*", "*", ""}, {".", ".", ""}, {"?", "?", ""},
+        {"\x01", "\\x01", "; a binary file, not FASTA text?"}, {"\x0b", "\\x0b", "; a binary file, not FASTA text?"},
+        {"\x0c", "\\x0c", ""}, {"\x1b", "\\x1b", ""}, {"\x7f", "\\x7f", "; a binary file, not FASTA text?"},
+        {"\x80", "\\x80", ""}, {"\xc3", "\\xc3", ""}, {"\xff", "\\xff", ""},
+    };
+    ScratchDir dir;
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.shown);
+        const std::string path = dir.write("odd.fasta", ">first\nACGT\n>odd \x1b name\r\nACGT\r\nAC " + c.bytes + "GT\n");
+        DNAdata& store = empty_store();
+        EXPECT_EQ(thrown_message([&] { store.SequenceFileOpen(path.c_str()); }),
+                  "\"" + path + "\": sequence 1 \">odd \\x1b name\" holds '" + c.shown + "' at line 5, column 4: " + rule + c.hint);
     }
 }
 
@@ -130,6 +230,8 @@ TEST(FastaDirectory, ReadsFastaFilesInByteOrderOfNames) {
     dir.write("b.fasta", ">b\nA\n");
     dir.write("A.FASTA", ">A1\nC\n>A2\nG\n");
     dir.write("c.Fasta", ">c\nT\n");
+    write_gzip_file(dir.at("b.fasta.gz"), ">bz\nC\n");
+    dir.write("B.FASTA.GZ", ">Bz\nG\n");  // plain text despite the name
     dir.write("notes.txt", ">notes\nA\n");
     dir.write("d.fasta.bak", ">bak\nA\n");
     std::filesystem::create_directory(dir.path() / "sub.fasta");
@@ -139,22 +241,47 @@ TEST(FastaDirectory, ReadsFastaFilesInByteOrderOfNames) {
 
     const std::filesystem::path before = std::filesystem::current_path();
     const std::string relative = std::filesystem::relative(dir.path(), before).string();
-    const Records expected = {{">A1", "C"}, {">A2", "G"}, {">b", "A"}, {">c", "T"}, {">b", "A"}};
+    const Records expected = {{">A1", "C"}, {">A2", "G"}, {">Bz", "G"}, {">b", "A"}, {">bz", "C"}, {">c", "T"}, {">b", "A"}};
     for (const std::string& path : {dir.path().string(), dir.path().string() + "/", relative}) {
         SCOPED_TRACE(path);
-        DNAdata store;
-        EXPECT_EQ(store.SequenceDirectoryOpen(path.c_str()), 5);
+        DNAdata& store = empty_store();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(store.SequenceDirectoryOpen(path.c_str()), 7);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "keldo: warning: directory \"" + path +
+                      "\": 1 FASTA-looking file skipped (such as \"d.fasta.bak\"): only names ending in .fasta or "
+                      ".fasta.gz are read\n");
         EXPECT_EQ(records_of(store), expected);
         EXPECT_EQ(std::filesystem::current_path(), before);
     }
 }
 
-TEST(FastaDirectory, EmptyDirectoryAddsNothing) {
-    ScratchDir dir;
-    DNAdata store;
-    store.AddSequence("AC", "kept");
-    EXPECT_EQ(store.SequenceDirectoryOpen(dir.path().c_str()), 0);
-    EXPECT_EQ(records_of(store), (Records{{"kept", "AC"}}));
+// A directory that yields no sequence is an error that says why, never a quiet run on the
+// reference and the root alone.
+TEST(FastaDirectory, RefusesDirectoryThatYieldsNoSequence) {
+    ScratchDir empty, other_names, headerless;
+    other_names.write("a.fa", ">a\nA\n");
+    other_names.write("b.FNA", ">b\nA\n");
+    other_names.write("c.fas.gz", ">c\nA\n");
+    other_names.write("notes.txt", "");
+    headerless.write("a.fasta", "");
+    const struct {
+        const ScratchDir& dir;
+        std::string why;
+    } cases[] = {
+        {empty, "no file named *.fasta or *.fasta.gz"},
+        {other_names, "no file named *.fasta or *.fasta.gz; 3 FASTA-looking files skipped (such as \"a.fa\"): only names "
+                      "ending in .fasta or .fasta.gz are read"},
+        {headerless, "1 file read, none with a header line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        DNAdata& store = empty_store();
+        store.AddSequence("AC", "kept");
+        EXPECT_EQ(thrown_message([&] { store.SequenceDirectoryOpen(c.dir.path().c_str()); }),
+                  "directory \"" + c.dir.path().string() + "\" yields no sequence: " + c.why);
+        EXPECT_EQ(records_of(store), (Records{{"kept", "AC"}}));
+    }
 }
 
 TEST(FastaDirectory, RefusesWhatIsNoReadableDirectory) {
@@ -175,6 +302,41 @@ TEST(FastaDirectory, RefusesWhatIsNoReadableDirectory) {
                   "cannot open directory \"" + dir.path().string() + "\": Permission denied");
     }
     EXPECT_EQ(store.GetNumSeq(), 0);
+}
+
+// Fragments and masked reads are kept but named once each; the reference is not judged by
+// itself.
+TEST(PartialSequences, WarnsOnceOfShortOrMostlyUnknownSequences) {
+    const std::string reference(100, 'A');
+    const struct {
+        std::string text;
+        std::string warning;  // after the sequence's name; empty: none
+    } cases[] = {
+        {std::string(100, 'C'), ""},
+        {std::string(50, 'C'), ""},
+        {std::string(49, 'C'), "holds 49 letters, under half the reference's 100"},
+        {"", "holds 0 letters, under half the reference's 100"},
+        {std::string(50, 'N') + std::string(50, 'C'), ""},
+        {std::string(51, 'N') + std::string(49, 'C'), "holds 100 letters, 51 of them N"},
+        {std::string(30, 'N'), "holds 30 letters, under half the reference's 100, and 30 of them N"},
+        {std::string(3000, 'C'), ""},
+    };
+    DNAdata store;
+    std::string expected;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        store.AddSequence(cases[k].text.c_str(), (">s" + std::to_string(k)).c_str());
+        if (!cases[k].warning.empty())
+            expected += "keldo: warning: sequence " + std::to_string(k) + " \">s" + std::to_string(k) + "\" " + cases[k].warning +
+                        "; it is placed like a whole genome, its missing part read as unknown\n";
+    }
+    store.AddSequence(reference.c_str(), ">ref");
+    store.AddSequence("N", ">root");
+    store.seqsource.back() = "root.fasta";
+    expected += "keldo: warning: \"root.fasta\": sequence 9 \">root\" holds 1 letter, under half the reference's 100, and 1 of "
+                "them N; it is placed like a whole genome, its missing part read as unknown\n";
+    testing::internal::CaptureStderr();
+    warn_short_or_masked(store, 8);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
 }
 
 }  // namespace

@@ -154,8 +154,15 @@ TEST(Platform, PathsAndFastaNames) {
     EXPECT_EQ(join_path("dir/", "a.fasta"), "dir/a.fasta");
     EXPECT_EQ(join_path("/", "a.fasta"), "/a.fasta");
     EXPECT_EQ(join_path("", "a.fasta"), "a.fasta");
-    for (const char* name : {"a.fasta", "A.FASTA", "x.FaStA", ".fasta"}) EXPECT_TRUE(has_fasta_suffix(name)) << name;
-    for (const char* name : {"a.fasta.bak", "fasta", "a.fas", "a_fasta", ""}) EXPECT_FALSE(has_fasta_suffix(name)) << name;
+    for (const char* name : {"a.fasta", "A.FASTA", "x.FaStA", ".fasta", "a.fasta.gz", "A.FASTA.GZ"})
+        EXPECT_TRUE(has_fasta_suffix(name)) << name;
+    for (const char* name : {"a.fasta.bak", "fasta", "a.fas", "a_fasta", "a.fa.gz", "a.fasta.gz.bak", ""})
+        EXPECT_FALSE(has_fasta_suffix(name)) << name;
+    // The names directory mode passes over but names in its warning.
+    for (const char* name : {"a.fa", "b.FAS", "c.fna", "d.fsa", "e.fasta.bak", "f.fa.gz", "g.x.mfa", "h.fasta.xz"})
+        EXPECT_TRUE(looks_like_fasta(name)) << name;
+    for (const char* name : {"notes.txt", "fasta", ".fa", "a.fasta_old", "afa", ""})
+        EXPECT_FALSE(looks_like_fasta(name)) << name;
 }
 
 }  // namespace

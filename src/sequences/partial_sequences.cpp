@@ -1,0 +1,37 @@
+#include "sequences/partial_sequences.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/messages.h"
+#include "platform/text.h"
+#include "sequences/dna_data.h"
+
+namespace {
+
+std::string describe(const DNAdata& store, int index) {
+    std::string where = store.seqsource.size() > static_cast<std::size_t>(index) && !store.seqsource[index].empty()
+                            ? quoted(store.seqsource[index]) + ": "
+                            : "";
+    return where + "sequence " + std::to_string(index) + " " + quoted(store.seqname[index]);
+}
+
+}  // namespace
+
+void warn_short_or_masked(const DNAdata& store, int reference_index) {
+    const std::size_t reference_length = std::strlen(store.GetSeq(reference_index));
+    for (int i = 0; i < store.GetNumSeq(); ++i) {
+        if (i == reference_index) continue;
+        const char* text = store.GetSeq(i);
+        const std::size_t length = std::strlen(text);
+        const auto unknown = static_cast<std::size_t>(std::count(text, text + length, 'N'));
+        const bool is_short = 2 * length < reference_length;
+        const bool is_masked = 2 * unknown > length;
+        if (!is_short && !is_masked) continue;
+        std::string problem = "holds " + std::to_string(length) + (length == 1 ? " letter" : " letters");
+        if (is_short) problem += ", under half the reference's " + std::to_string(reference_length);
+        if (is_masked) problem += (is_short ? ", and " : ", ") + std::to_string(unknown) + " of them N";
+        warn(describe(store, i) + " " + problem + "; it is placed like a whole genome, its missing part read as unknown");
+    }
+}
