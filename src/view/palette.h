@@ -1,0 +1,10 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "view/view_model.h"
+
+// One colour per top-level haplogroup of the model, given in the order of the names (the
+// HTML page uses the same palette and order, so both pictures agree).
+std::map<std::string, std::string> colours_by_group(const TreeView& view);
