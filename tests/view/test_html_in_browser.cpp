@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "view/html_view.h"
+#include "view/svg_view.h"
 #include "view/text_escape.h"
 #include "view/view_json.h"
 #include "view/headless_chromium.h"
@@ -163,18 +164,24 @@ TEST(HtmlViewInBrowser, ExamplePageDrawsSearchesShowsDetailsAndCollapses) {
     EXPECT_EQ(split(results["after_expand"]), samples);
 }
 
-TEST(HtmlViewInBrowser, ScreenshotOfTheExampleIsSavedAsArtifact) {
+// Chromium draws the page and the SVG figure; the screenshots stay as test artifacts.
+TEST(HtmlViewInBrowser, ScreenshotsOfTheExamplePageAndFigureAreSaved) {
     if (!headless_chromium::available()) GTEST_SKIP() << "chromium is not installed; the browser test needs it";
     ScratchDir dir;
-    write_html_view(example_view(), dir.at("KELDO_tree.html"));
+    const TreeView view = example_view();
+    write_html_view(view, dir.at("KELDO_tree.html"));
+    write_svg_view(view, dir.at("KELDO_tree.svg"));
     const std::filesystem::path artifacts = std::filesystem::current_path() / "test-artifacts";
     std::filesystem::create_directories(artifacts);
-    const std::string shot = (artifacts / "KELDO_tree_example.png").string();
-    std::filesystem::remove(shot);
-    const auto run = headless_chromium::run(dir.at("KELDO_tree.html"), {"--screenshot=" + shot});
-    ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_TRUE(std::filesystem::exists(shot)) << run.err;
-    EXPECT_GT(std::filesystem::file_size(shot), 10000u);
+    for (const char* file : {"KELDO_tree.html", "KELDO_tree.svg"}) {
+        const std::string shot = (artifacts / (std::string(file) + ".png")).string();
+        std::filesystem::remove(shot);
+        const auto run = headless_chromium::run(dir.at(file), {"--screenshot=" + shot});
+        ASSERT_EQ(run.status, 0) << file << "\n" << run.err;
+        ASSERT_TRUE(std::filesystem::exists(shot)) << file << "\n" << run.err;
+        EXPECT_GT(std::filesystem::file_size(shot), 10000u) << file;
+        for (const std::string& line : headless_chromium::console_lines(run.err)) ADD_FAILURE() << file << ": " << line;
+    }
 }
 
 }  // namespace

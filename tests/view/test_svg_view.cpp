@@ -43,7 +43,9 @@ TEST(SvgView, FiguresAreWellFormedXmlAndRender) {
     }
     const std::string text = read_whole_file(dir.at("example.svg"));
     for (const ViewNode& node : example.nodes) {
-        if (node.is_sample) EXPECT_EQ(occurrences(text, ">" + node.name + "</text>"), 1u) << node.name;
+        if (node.is_sample) {
+            EXPECT_EQ(occurrences(text, ">" + node.name + "</text>"), 1u) << node.name;
+        }
     }
     EXPECT_NE(text.find("20 mutation events</text>"), std::string::npos);
     EXPECT_EQ(text.find("<rect x="), std::string::npos);  // no haplogroups, no legend

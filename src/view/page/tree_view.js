@@ -409,5 +409,7 @@
     matches: () => matchList.slice(),
     rows: () => rows,
     nodes: nodes,
+    redraw: draw,
+    firstDrawMs: performance.now(),   // since navigation start: parsing, layout and first frame
   };
 })();
