@@ -44,6 +44,8 @@ void apply_names(TreeView& view, const char* path) {
     }
 }
 
+void label_clades(TreeView& view);
+
 // A random binary tree: each new leaf splits a random existing leaf. Branches carry 0 to 8
 // mutations; the names look like sample names.
 TreeView random_view(int leaves) {
@@ -78,7 +80,51 @@ TreeView random_view(int leaves) {
         view.nodes.push_back(std::move(entry));
         for (auto child = children[node].rbegin(); child != children[node].rend(); ++child) stack.push_back({*child, self});
     }
+    label_clades(view);
     return view;
+}
+
+// Haplogroup-like labels for a random tree: the largest clades of at most a sixth of the
+// leaves get top-level letters, clades of at most a fortieth inside them numbered sub-labels;
+// samples get details as a classifier would report them.
+void label_clades(TreeView& view) {
+    const size_t count = view.nodes.size();
+    std::vector<int> leaves(count, 0);
+    for (size_t i = count; i-- > 0;) {
+        if (view.nodes[i].is_sample) leaves[i] += 1;
+        if (i > 0) leaves[view.nodes[i].parent] += leaves[i];
+    }
+    const int top_size = std::max(2, leaves[0] / 6), sub_size = std::max(2, leaves[0] / 40);
+    int groups = 0;
+    std::vector<int> subs(count, 0);
+    std::vector<std::string> label(count);
+    for (size_t i = 1; i < count; ++i) {
+        ViewNode& node = view.nodes[i];
+        const ViewNode& parent = view.nodes[node.parent];
+        node.top_haplogroup = parent.top_haplogroup;
+        label[i] = label[node.parent];
+        if (node.is_sample) continue;
+        if (parent.top_haplogroup.empty() && leaves[i] <= top_size) {
+            node.top_haplogroup = node.haplogroup = std::string(1, static_cast<char>('A' + groups++ % 26));
+            label[i] = node.haplogroup;
+        } else if (!parent.top_haplogroup.empty() && leaves[node.parent] > sub_size && leaves[i] <= sub_size) {
+            const int top = static_cast<int>(std::find_if(view.nodes.begin(), view.nodes.end(), [&](const ViewNode& n) {
+                                                 return n.haplogroup == node.top_haplogroup;
+                                             }) - view.nodes.begin());
+            node.haplogroup = node.top_haplogroup + std::to_string(++subs[top]);
+            label[i] = node.haplogroup;
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        ViewNode& node = view.nodes[i];
+        if (!node.is_sample) continue;
+        SampleDetails details;
+        details.haplogroup = label[i];
+        details.score = 0.8 + 0.2 * static_cast<double>(i % 11) / 10;
+        details.private_mutations = node.mutations;
+        if (i % 7 == 0) details.missing_ranges = {"3107", "16182-16193"};
+        node.details = details;
+    }
 }
 
 void write_pages(const TreeView& view, const char* folder, const SvgOptions& options) {

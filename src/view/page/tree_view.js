@@ -11,6 +11,7 @@
   const detailsPanel = document.getElementById("details");
 
   const LABEL_MIN_ROW = 8;     // px per row below which leaf labels are not drawn
+  const CLADE_LABEL_MIN_ROW = 3; // clade labels are few: they show from a smaller zoom on
   const DEFAULT_ROWS = 3000;   // clades are collapsed at start until the rows fit this
   const FONT = "11px sans-serif";
   const PALETTE = ["#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b", "#e377c2", "#17becf",
@@ -170,7 +171,7 @@
           ctx.fillText(text, tip + 4, y);
           drawn.push({ node: i, name: text, x: tip + 4, y: y, w: ctx.measureText(text).width });
         }
-      } else if (nodes[i].h && labels) {
+      } else if (nodes[i].h && view.sy >= CLADE_LABEL_MIN_ROW) {
         ctx.fillStyle = "#555";
         ctx.textAlign = "right";
         ctx.fillText(nodes[i].h, sxOf(i) - 3, y - 7);
@@ -357,7 +358,7 @@
     if (!drag) return;
     const dx = e.offsetX - drag.x, dy = e.offsetY - drag.y;
     if (!drag.moved && Math.abs(dx) + Math.abs(dy) < 4) return;
-    drag.moved = true;
+    drag.moved = moved = true;
     view.ox += dx; view.oy += dy;
     drag.x = e.offsetX; drag.y = e.offsetY;
     requestDraw();
@@ -369,10 +370,11 @@
   });
   canvas.addEventListener("wheel", (e) => {
     e.preventDefault();
+    moved = true;
     zoomAt(e.offsetX, e.offsetY, Math.exp(-e.deltaY * 0.0015));
     requestDraw();
   }, { passive: false });
-  const button = (id, action) => document.getElementById(id).addEventListener("click", () => { action(); draw(); });
+  const button = (id, action) => document.getElementById(id).addEventListener("click", () => { moved = true; action(); draw(); });
   button("zoom-in", () => zoomAt(view.width / 2, view.height / 2, 1.5));
   button("zoom-out", () => zoomAt(view.width / 2, view.height / 2, 1 / 1.5));
   button("fit", fit);
@@ -381,7 +383,9 @@
   const searchBox = document.getElementById("search");
   searchBox.addEventListener("input", () => search(searchBox.value));
   searchBox.addEventListener("keydown", (e) => { if (e.key === "Enter") nextMatch(); });
-  window.addEventListener("resize", () => { resize(); draw(); });
+  // The window may still change size after the first frame: refit until the reader moves.
+  let moved = false;
+  window.addEventListener("resize", () => { resize(); if (!moved) fit(); draw(); });
 
   // Legend, shown only when haplogroups are known.
   const legend = document.getElementById("legend");
