@@ -8,6 +8,7 @@
 // A caterpillar-free test tree: every inner node has `arity` children down to `levels`
 // levels; inner nodes at depth 1 carry a top-level haplogroup ("A", "B", ...) that colours
 // their clade, inner nodes at depth 2 a sub-haplogroup ("A1", ...). Leaves are "s0", "s1", ...
+// with the nearest label above them as their haplogroup.
 inline TreeView synthetic_view(int arity, int levels) {
     TreeView view;
     view.title = "synthetic";
@@ -17,8 +18,9 @@ inline TreeView synthetic_view(int arity, int levels) {
         int depth;
         std::string group;
         std::string label;
+        std::string nearest;
     };
-    std::vector<Item> stack{{-1, 0, "", ""}};
+    std::vector<Item> stack{{-1, 0, "", "", ""}};
     while (!stack.empty()) {
         const Item item = stack.back();
         stack.pop_back();
@@ -31,6 +33,8 @@ inline TreeView synthetic_view(int arity, int levels) {
         if (item.depth == levels) {
             node.name = "s" + std::to_string(leaves++);
             node.is_sample = true;
+            node.details.emplace();
+            node.details->haplogroup = item.nearest;
         } else {
             node.haplogroup = item.label;
         }
@@ -39,7 +43,7 @@ inline TreeView synthetic_view(int arity, int levels) {
         for (int k = arity - 1; k >= 0; --k) {
             std::string group = item.depth == 0 ? std::string(1, static_cast<char>('A' + k)) : item.group;
             std::string label = item.depth == 0 ? group : item.depth == 1 ? item.label + std::to_string(k + 1) : "";
-            stack.push_back({self, item.depth + 1, group, label});
+            stack.push_back({self, item.depth + 1, group, label, label.empty() ? item.nearest : label});
         }
     }
     return view;

@@ -13,13 +13,14 @@
 #include "view/view_json.h"
 #include "view/headless_chromium.h"
 #include "view/example_view.h"
+#include "view/synthetic_view.h"
 
 // The example's page opened in headless chromium with the network cut off. A harness page
 // loads it in a frame, works it through its own controls (search box, clicks on the canvas)
 // and writes what it saw as "key=value" lines into the DOM, which chromium dumps.
 namespace {
 
-// The harness script; EXPECT is replaced by the nodes to work on, chosen from the model.
+// The harness script; PLAN is replaced by the nodes to work on, chosen from the model.
 const char* const harness = R"html(<!DOCTYPE html>
 <html><body><pre id="result">pending</pre>
 <iframe id="page" src="KELDO_tree.html" style="width:1200px;height:850px;border:0"></iframe>
@@ -52,6 +53,11 @@ frame.addEventListener("load", () => {
     const branch = view.screenPosition(plan.branch);
     press((branch.branchStart + branch.x) / 2, branch.y);
     report("branch_details", d.getElementById("details").textContent.replace(/\s+/g, " "));
+    const label = view.drawnLeaves().find((l) => l.node === plan.sample);
+    press(label.x + 2, label.y);
+    report("sample_details", d.getElementById("details").textContent.replace(/\s+/g, " "));
+    const legend = d.getElementById("legend");
+    report("legend", legend.hidden ? "(hidden)" : legend.textContent);
     const clade = view.screenPosition(plan.clade);
     press(clade.x, clade.y);
     report("collapsed", view.isCollapsed(plan.clade));
@@ -117,51 +123,96 @@ std::set<std::string> samples_below(const TreeView& view, int node) {
     return names;
 }
 
-TEST(HtmlViewInBrowser, ExamplePageDrawsSearchesShowsDetailsAndCollapses) {
-    if (!headless_chromium::available()) GTEST_SKIP() << "chromium is not installed; the browser test needs it";
-    ScratchDir dir;
-    const TreeView view = example_view();
-    write_html_view(view, dir.at("KELDO_tree.html"));
+struct Plan {
+    std::string search;
+    int branch;   // an inner node whose branch is clicked, then its node (collapse, expand)
+    int sample;   // a sample whose label is clicked
+};
 
-    const auto children = children_of(view);
+std::map<std::string, std::string> run_harness(const TreeView& view, const Plan& plan) {
+    ScratchDir dir;
+    write_html_view(view, dir.at("KELDO_tree.html"));
+    std::string page = harness;
+    page.replace(page.find("PLAN"), 4,
+                 "{\"search\":" + json_string(plan.search) + ",\"branch\":" + std::to_string(plan.branch) +
+                     ",\"clade\":" + std::to_string(plan.branch) + ",\"sample\":" + std::to_string(plan.sample) + "}");
+    dir.write("harness.html", page);
+    const auto run = headless_chromium::run(dir.at("harness.html"), {"--dump-dom"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    auto results = results_in(run.out);
+    EXPECT_FALSE(results.empty()) << "the harness wrote no results:\n" << run.out << run.err;
+    EXPECT_EQ(results["errors"], "");
+    for (const std::string& line : headless_chromium::console_lines(run.err)) ADD_FAILURE() << "console: " << line;
+    return results;
+}
+
+std::set<std::string> sample_names(const TreeView& view) {
     std::set<std::string> samples;
     for (const ViewNode& node : view.nodes)
         if (node.is_sample) samples.insert(node.name);
-    const int branch = inner_node_with_mutations(view, children);
-    ASSERT_GE(branch, 0);
-    const std::set<std::string> clade = samples_below(view, branch);
-    ASSERT_GE(clade.size(), 2u);
-    const std::string searched = "17";
+    return samples;
+}
 
-    std::string page = harness;
-    page.replace(page.find("PLAN"), 4,
-                 "{\"search\":" + json_string(searched) + ",\"branch\":" + std::to_string(branch) +
-                     ",\"clade\":" + std::to_string(branch) + "}");
-    dir.write("harness.html", page);
-    const auto run = headless_chromium::run(dir.at("harness.html"), {"--dump-dom"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    auto results = results_in(run.out);
-    ASSERT_FALSE(results.empty()) << "the harness wrote no results:\n" << run.out << run.err;
+int node_named(const TreeView& view, const std::string& name) {
+    for (size_t i = 0; i < view.nodes.size(); ++i)
+        if (view.nodes[i].name == name || view.nodes[i].haplogroup == name) return static_cast<int>(i);
+    return -1;
+}
 
-    EXPECT_EQ(results["errors"], "");
-    for (const std::string& line : headless_chromium::console_lines(run.err)) ADD_FAILURE() << "console: " << line;
-
+// Drawn leaves, branch details and collapsing, checked against the model.
+void expect_tree_interactions(const TreeView& view, const Plan& plan, std::map<std::string, std::string>& results) {
+    const std::set<std::string> samples = sample_names(view);
     const std::string drawn = results["drawn"];
     EXPECT_EQ(split(drawn), samples);
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), ',') + 1, static_cast<long>(samples.size())) << drawn;
 
-    EXPECT_EQ(results["search"], searched);
-    EXPECT_EQ(results["search_count"], "1 match");
-
-    for (const std::string& mutation : view.nodes[branch].mutations)
+    for (const std::string& mutation : view.nodes[plan.branch].mutations)
         EXPECT_NE(results["branch_details"].find(mutation), std::string::npos) << mutation << " not in "
                                                                                << results["branch_details"];
+    EXPECT_NE(results["sample_details"].find(view.nodes[plan.sample].name), std::string::npos)
+        << results["sample_details"];
 
+    const std::set<std::string> clade = samples_below(view, plan.branch);
+    ASSERT_GE(clade.size(), 2u);
     EXPECT_EQ(results["collapsed"], "true");
     std::set<std::string> after = split(results["after_collapse"]);
     for (const std::string& name : clade) EXPECT_EQ(after.count(name), 0u) << name << " still drawn";
     EXPECT_EQ(after.size(), samples.size() - clade.size() + 1);  // the clade's row remains
     EXPECT_EQ(split(results["after_expand"]), samples);
+}
+
+TEST(HtmlViewInBrowser, ExamplePageDrawsSearchesShowsDetailsAndCollapses) {
+    if (!headless_chromium::available()) GTEST_SKIP() << "chromium is not installed; the browser test needs it";
+    const TreeView view = example_view();
+    const Plan plan{"17", inner_node_with_mutations(view, children_of(view)), node_named(view, "17")};
+    ASSERT_GE(plan.branch, 0);
+    auto results = run_harness(view, plan);
+    expect_tree_interactions(view, plan, results);
+    EXPECT_EQ(results["search"], "17");
+    EXPECT_EQ(results["search_count"], "1 match");
+    EXPECT_EQ(results["legend"], "(hidden)");
+}
+
+// With haplogroups: the search finds a clade's samples by its label, the legend lists the
+// top-level groups and a sample's details show what the classifier reported.
+TEST(HtmlViewInBrowser, LabelledTreeSearchesByHaplogroupAndShowsSampleDetails) {
+    if (!headless_chromium::available()) GTEST_SKIP() << "chromium is not installed; the browser test needs it";
+    TreeView view = synthetic_view(3, 3);
+    const int sample = node_named(view, "s4");
+    SampleDetails& details = *view.nodes[sample].details;
+    details.score = 0.93;
+    details.private_mutations = {"T16519C", "A3107d"};
+    details.missing_ranges = {"16182-16193"};
+    const Plan plan{"b2", node_named(view, "B"), sample};
+    auto results = run_harness(view, plan);
+    expect_tree_interactions(view, plan, results);
+    const std::set<std::string> b2 = samples_below(view, node_named(view, "B2"));
+    EXPECT_EQ(split(results["search"]), b2);
+    EXPECT_EQ(results["search_count"], "3 matches");
+    EXPECT_EQ(results["legend"], "ABC");
+    for (const char* shown : {"s4", "A2", "0.93", "T16519C", "A3107d", "16182-16193"})
+        EXPECT_NE(results["sample_details"].find(shown), std::string::npos) << shown << " not in "
+                                                                             << results["sample_details"];
 }
 
 // Chromium draws the page and the SVG figure; the screenshots stay as test artifacts.

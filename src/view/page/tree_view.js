@@ -229,23 +229,22 @@
     return false;
   }
 
-  // Hit test: a drawn label, then a node point, then a horizontal branch.
+  // Hit test: a drawn label, then the nearest inner node point, then the nearest horizontal
+  // branch (a middle child's branch starts at its parent's point, so points come first).
   function nodeAt(x, y) {
     for (const d of drawn) if (x >= d.x - 2 && x <= d.x + d.w + 2 && Math.abs(y - d.y) <= 6) return { node: d.node, part: "label" };
-    let best = null, bestDistance = 6;
+    let point = null, pointDistance = 6, branch = null, branchDistance = 6;
     for (const i of visible) {
       const ny = syOf(i);
       if (Math.abs(y - ny) > 6) continue;
       const nx = sxOf(i);
-      const point = Math.hypot(x - nx, y - ny);
-      if (!isLeaf(i) && point <= bestDistance) { best = { node: i, part: "node" }; bestDistance = point; continue; }
+      const distance = Math.hypot(x - nx, y - ny);
+      if (!isLeaf(i) && distance <= pointDistance) { point = i; pointDistance = distance; }
       const start = nodes[i].p >= 0 ? sxOf(nodes[i].p) : nx;
-      if (x >= start - 2 && x <= nx + 2 && Math.abs(y - ny) < bestDistance) {
-        best = { node: i, part: "branch" };
-        bestDistance = Math.abs(y - ny);
-      }
+      if (x >= start - 2 && x <= nx + 2 && Math.abs(y - ny) < branchDistance) { branch = i; branchDistance = Math.abs(y - ny); }
     }
-    return best;
+    if (point !== null) return { node: point, part: "node" };
+    return branch === null ? null : { node: branch, part: "branch" };
   }
 
   function click(x, y) {
@@ -407,7 +406,7 @@
 
   // For inspection and tests: what is on screen and where a node is drawn.
   window.keldoView = {
-    drawnLeaves: () => drawn.map((d) => ({ node: d.node, name: d.name })),
+    drawnLeaves: () => drawn.map((d) => ({ node: d.node, name: d.name, x: d.x, y: d.y })),
     screenPosition: (i) => ({ x: sxOf(i), y: syOf(i), branchStart: nodes[i].p >= 0 ? sxOf(nodes[i].p) : sxOf(i) }),
     isCollapsed: (i) => collapsed[i] === 1,
     matches: () => matchList.slice(),
