@@ -130,10 +130,20 @@
     const c = children[i];
     return [syOf(c[0]), syOf(c[c.length - 1])];
   }
-  function strokeBranches(paths, i, emphasis) {
-    const key = emphasis ? "#ff2d00" : colour(i);
+  function pathOf(paths, key) {
     if (!paths.has(key)) paths.set(key, new Path2D());
-    const path = paths.get(key);
+    return paths.get(key);
+  }
+  // The way from the parent's point to the node: part of the highlighted path to a match.
+  function strokeStep(path, i) {
+    const p = nodes[i].p;
+    if (p < 0) return;
+    path.moveTo(sxOf(p), syOf(p));
+    path.lineTo(sxOf(p), syOf(i));
+    path.lineTo(sxOf(i), syOf(i));
+  }
+  function strokeBranches(paths, i) {
+    const path = pathOf(paths, colour(i));
     const x = sxOf(i), y = syOf(i);
     if (nodes[i].p >= 0) { path.moveTo(sxOf(nodes[i].p), y); path.lineTo(x, y); }
     if (collapsed[i]) {
@@ -159,8 +169,8 @@
     for (const i of visible) {
       const [top, bottom] = spanOf(i);
       if (bottom < -20 || top > view.height + 20) continue;
-      strokeBranches(plain, i, false);
-      if (onPath[i]) strokeBranches(emphasised, i, true);
+      strokeBranches(plain, i);
+      if (onPath[i]) strokeStep(pathOf(emphasised, "#ff2d00"), i);
       const y = syOf(i);
       if (y < -20 || y > view.height + 20) continue;
       if (isLeaf(i) || collapsed[i]) {
