@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "view/palette.h"
 #include "view/text_escape.h"
 
 namespace {
@@ -17,8 +18,8 @@ public:
     ObjectWriter(const ObjectWriter&) = delete;
     ObjectWriter& operator=(const ObjectWriter&) = delete;
 
-    std::ostream& key(const char* name) {
-        out_ << (first_ ? "\"" : ",\"") << name << "\":";
+    std::ostream& key(const std::string& name) {
+        out_ << (first_ ? "" : ",") << json_string(name) << ':';
         first_ = false;
         return out_;
     }
@@ -70,6 +71,10 @@ void write_view_json(const TreeView& view, std::ostream& out) {
     {
         ObjectWriter object(out);
         object.key("title") << json_string(view.title);
+        {
+            ObjectWriter colours(object.key("colours"));
+            for (const auto& [group, colour] : colours_by_group(view)) colours.text(group.c_str(), colour);
+        }
         object.key("nodes") << "[\n";
         for (size_t i = 0; i < view.nodes.size(); ++i) {
             write_node(out, view.nodes[i]);

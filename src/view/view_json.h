@@ -5,7 +5,7 @@
 #include "view/view_model.h"
 
 // The model as one JSON object, pure ASCII and safe inside an HTML <script> element:
-//   {"title": "...", "nodes": [ {node}, ... ]}
+//   {"title": "...", "colours": {"<top-level haplogroup>": "#rrggbb", ...}, "nodes": [ {node}, ... ]}
 // with one node per line, its keys left out where they hold the default:
 //   "p" parent index (-1 for the root), "n" name, "s" 1 for a sample, "l" branch length,
 //   "m" mutations, "h" haplogroup, "t" top-level haplogroup,

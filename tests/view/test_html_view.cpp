@@ -21,6 +21,7 @@ TreeView small_view(const std::string& title, const std::string& name) {
     view.nodes[1].length = 2;
     view.nodes[1].mutations = {"A263G", "C16519T"};
     view.nodes[2].name = "plain";
+    view.nodes[2].top_haplogroup = title;  // a group name is a JSON key
     return view;
 }
 

@@ -14,8 +14,6 @@
   const CLADE_LABEL_MIN_ROW = 3; // clade labels are few: they show from a smaller zoom on
   const DEFAULT_ROWS = 3000;   // clades are collapsed at start until the rows fit this
   const FONT = "11px sans-serif";
-  const PALETTE = ["#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b", "#e377c2", "#17becf",
-    "#bcbd22", "#393b79", "#637939", "#843c39", "#7b4173", "#3182bd", "#e6550d", "#31a354", "#756bb1", "#636363"];
 
   // Structure: children, distance from the root, end of each subtree in pre-order, leaf counts.
   const children = Array.from({ length: count }, () => []);
@@ -41,9 +39,9 @@
   const isLeaf = (i) => children[i].length === 0;
   const displayName = (i) => nodes[i].n || (nodes[i].h ? nodes[i].h : "node " + i);
 
-  // Colours by top-level haplogroup, in the order of their names.
-  const groups = [...new Set(nodes.map((n) => n.t).filter(Boolean))].sort();
-  const colourOf = new Map(groups.map((g, k) => [g, PALETTE[k % PALETTE.length]]));
+  // Colours by top-level haplogroup, as the writer chose them, in the order of the names.
+  const colourOf = new Map(Object.entries(data.colours || {}));
+  const groups = [...colourOf.keys()].sort();
   const colour = (i) => colourOf.get(nodes[i].t) || "#444";
 
   const collapsed = new Uint8Array(count);
