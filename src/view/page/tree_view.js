@@ -140,16 +140,20 @@
     path.lineTo(sxOf(p), syOf(i));
     path.lineTo(sxOf(i), syOf(i));
   }
-  function strokeBranches(paths, i) {
+  // A node's branch and its vertical line, or the triangle of a collapsed clade (outlined in
+  // `paths`, filled from `fills`).
+  function strokeBranches(paths, fills, i) {
     const path = pathOf(paths, colour(i));
     const x = sxOf(i), y = syOf(i);
     if (nodes[i].p >= 0) { path.moveTo(sxOf(nodes[i].p), y); path.lineTo(x, y); }
     if (collapsed[i]) {
       const half = Math.min(view.sy * 0.4, 12);
-      path.moveTo(x, y);
-      path.lineTo(view.ox + deepest[i] * view.sx, y - half);
-      path.lineTo(view.ox + deepest[i] * view.sx, y + half);
-      path.closePath();
+      for (const shape of [path, pathOf(fills, colour(i))]) {
+        shape.moveTo(x, y);
+        shape.lineTo(view.ox + deepest[i] * view.sx, y - half);
+        shape.lineTo(view.ox + deepest[i] * view.sx, y + half);
+        shape.closePath();
+      }
     } else if (!isLeaf(i)) {
       const [top, bottom] = spanOf(i);
       path.moveTo(x, top);
@@ -161,13 +165,14 @@
     ctx.font = FONT;
     ctx.textBaseline = "middle";
     const plain = new Map();
+    const filled = new Map();
     const emphasised = new Map();
     const labels = view.sy >= LABEL_MIN_ROW;
     drawn = [];
     for (const i of visible) {
       const [top, bottom] = spanOf(i);
       if (bottom < -20 || top > view.height + 20) continue;
-      strokeBranches(plain, i);
+      strokeBranches(plain, filled, i);
       if (onPath[i]) strokeStep(pathOf(emphasised, "#ff2d00"), i);
       const y = syOf(i);
       if (y < -20 || y > view.height + 20) continue;
@@ -189,7 +194,7 @@
     ctx.lineWidth = 1;
     for (const [key, path] of plain) { ctx.strokeStyle = key; ctx.stroke(path); }
     ctx.globalAlpha = 0.3;
-    for (const i of visible) if (collapsed[i]) { ctx.fillStyle = colour(i); fillTriangle(i); }
+    for (const [key, path] of filled) { ctx.fillStyle = key; ctx.fill(path); }
     ctx.globalAlpha = 1;
     ctx.lineWidth = 2.5;
     for (const [key, path] of emphasised) { ctx.strokeStyle = key; ctx.stroke(path); }
@@ -200,15 +205,6 @@
       ctx.fill();
     }
     drawScaleBar();
-  }
-  function fillTriangle(i) {
-    const x = sxOf(i), y = syOf(i), tip = view.ox + deepest[i] * view.sx, half = Math.min(view.sy * 0.4, 12);
-    ctx.beginPath();
-    ctx.moveTo(x, y);
-    ctx.lineTo(tip, y - half);
-    ctx.lineTo(tip, y + half);
-    ctx.closePath();
-    ctx.fill();
   }
   function drawScaleBar() {
     const target = 80 / view.sx;
