@@ -1,0 +1,175 @@
+#include "view/svg_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "view/palette.h"
+#include "view/text_escape.h"
+#include "view/tree_layout.h"
+#include "view/write_file.h"
+
+namespace {
+
+// Figure geometry in user units; 800 units are 180 mm, so a 10-unit font prints at 6.4 pt.
+constexpr double figure_width = 800;
+constexpr double width_mm = 180;
+constexpr double margin = 20;
+constexpr double row_height = 12;
+constexpr double font_size = 10;
+constexpr double char_width = 0.6 * font_size;   // a generous average for sans-serif
+constexpr double max_label_width = 320;
+
+std::string number(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    std::string text = buffer;
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+    return text;
+}
+
+std::string leaf_label(const TreeView& view, const TreeLayout& layout, const std::vector<char>& collapsed, int i) {
+    const ViewNode& node = view.nodes[i];
+    if (!collapsed[i]) return node.name.empty() ? node.haplogroup : node.name;
+    return node.haplogroup + " (" + std::to_string(layout.leaves[i]) + ")";
+}
+
+// A round length for the scale bar near a fifth of the tree's depth.
+int scale_bar_events(double depth) {
+    const double target = std::max(1.0, depth / 5);
+    const double power = std::pow(10, std::floor(std::log10(target)));
+    for (double factor : {1.0, 2.0, 5.0, 10.0})
+        if (factor * power >= target * 0.7) return std::max(1, static_cast<int>(factor * power));
+    return std::max(1, static_cast<int>(power));
+}
+
+struct Frame {
+    double tree_left;
+    double tree_top;
+    double events_to_units;
+};
+
+class SvgFigure {
+public:
+    SvgFigure(const TreeView& view, const SvgOptions& options)
+        : view_(view),
+          collapsed_(options.collapse_to_rows > 0 ? collapse_to_haplogroups(view, options.collapse_to_rows)
+                                                  : std::vector<char>(view.nodes.size(), 0)),
+          layout_(layout_tree(view, collapsed_)),
+          colours_(colours_by_group(view)) {}
+
+    void write(std::ostream& out) {
+        double label_width = 0;
+        for (size_t i = 0; i < view_.nodes.size(); ++i)
+            if (is_row(i)) label_width = std::max(label_width, leaf_label(view_, layout_, collapsed_, i).size() * char_width);
+        label_width = std::min(label_width + 6, max_label_width);
+        const double legend_height = colours_.empty() ? 0 : legend_rows() * 14 + 6;
+        const double depth = view_.nodes.empty() ? 0 : layout_.deepest[0];
+        frame_ = {margin, margin + 22 + legend_height + row_height / 2,
+                  (figure_width - 2 * margin - label_width) / std::max(1.0, depth)};
+        const double height = frame_.tree_top + layout_.rows * row_height + 30;
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width_mm << "mm\" height=\""
+            << number(height * width_mm / figure_width) << "mm\" viewBox=\"0 0 " << figure_width << ' ' << number(height)
+            << "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"" << font_size << "\">\n"
+            << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
+            << "<text x=\"" << margin << "\" y=\"" << margin + 8 << "\" font-size=\"14\" font-weight=\"bold\">"
+            << xml_text(view_.title.empty() ? "keldo tree" : view_.title) << "</text>\n";
+        write_legend(out);
+        write_branches(out);
+        write_labels(out);
+        write_scale_bar(out, height - 14, depth);
+        out << "</svg>\n";
+    }
+
+private:
+    bool is_row(size_t i) const { return layout_.shown[i] && (layout_.children[i].empty() || collapsed_[i]); }
+    double x_of(double events) const { return frame_.tree_left + events * frame_.events_to_units; }
+    double y_of(int i) const { return frame_.tree_top + layout_.row[i] * row_height; }
+    std::string colour(int i) const {
+        auto found = colours_.find(view_.nodes[i].top_haplogroup);
+        return found == colours_.end() ? "#333333" : found->second;
+    }
+    int legend_per_row() const { return 8; }
+    int legend_rows() const { return (static_cast<int>(colours_.size()) + legend_per_row() - 1) / legend_per_row(); }
+
+    void write_legend(std::ostream& out) const {
+        int k = 0;
+        for (const auto& [group, colour] : colours_) {
+            const double x = margin + (k % legend_per_row()) * 95;
+            const double y = margin + 22 + (k / legend_per_row()) * 14;
+            out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"9\" height=\"9\" fill=\"" << colour << "\"/>"
+                << "<text x=\"" << x + 13 << "\" y=\"" << y + 8 << "\">" << xml_text(group) << "</text>\n";
+            ++k;
+        }
+    }
+
+    void write_branches(std::ostream& out) const {
+        out << "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
+        for (size_t i = 0; i < view_.nodes.size(); ++i) {
+            if (!layout_.shown[i]) continue;
+            const double x = x_of(layout_.x[i]);
+            const double y = y_of(i);
+            std::string path;
+            if (i > 0) path += "M" + number(x_of(layout_.x[view_.nodes[i].parent])) + " " + number(y) + "H" + number(x);
+            if (!layout_.children[i].empty() && !collapsed_[i])
+                path += "M" + number(x) + " " + number(y_of(layout_.children[i].front())) + "V" +
+                        number(y_of(layout_.children[i].back()));
+            if (!path.empty()) out << "<path d=\"" << path << "\" stroke=\"" << colour(i) << "\"/>\n";
+            if (collapsed_[i]) {
+                const double tip = x_of(layout_.deepest[i]);
+                out << "<path d=\"M" << number(x) << ' ' << number(y) << "L" << number(tip) << ' ' << number(y - 4.5)
+                    << "V" << number(y + 4.5) << "Z\" stroke=\"" << colour(i) << "\" fill=\"" << colour(i)
+                    << "\" fill-opacity=\"0.3\"/>\n";
+            }
+        }
+        out << "</g>\n";
+    }
+
+    void write_labels(std::ostream& out) const {
+        for (size_t i = 0; i < view_.nodes.size(); ++i) {
+            if (!layout_.shown[i]) continue;
+            const double y = y_of(i);
+            if (is_row(i)) {
+                const double tip = x_of(collapsed_[i] ? layout_.deepest[i] : layout_.x[i]);
+                out << "<text x=\"" << number(tip + 3) << "\" y=\"" << number(y + 3.5) << "\" fill=\"" << colour(i)
+                    << "\">" << xml_text(leaf_label(view_, layout_, collapsed_, i)) << "</text>\n";
+            } else if (!view_.nodes[i].haplogroup.empty()) {
+                out << "<text x=\"" << number(x_of(layout_.x[i]) - 2) << "\" y=\"" << number(y - 2.5)
+                    << "\" font-size=\"8\" font-style=\"italic\" fill=\"#555555\" text-anchor=\"end\">"
+                    << xml_text(view_.nodes[i].haplogroup) << "</text>\n";
+            }
+        }
+    }
+
+    void write_scale_bar(std::ostream& out, double y, double depth) const {
+        const int events = scale_bar_events(depth);
+        const double x = margin, end = x_of(events);
+        out << "<path d=\"M" << number(x) << ' ' << number(y) << "H" << number(end) << "M" << number(x) << ' '
+            << number(y - 3) << "V" << number(y + 3) << "M" << number(end) << ' ' << number(y - 3) << "V"
+            << number(y + 3) << "\" stroke=\"#000000\" fill=\"none\"/>\n"
+            << "<text x=\"" << number(end + 4) << "\" y=\"" << number(y + 3.5) << "\">" << events
+            << (events == 1 ? " mutation event" : " mutation events") << "</text>\n";
+    }
+
+    const TreeView& view_;
+    std::vector<char> collapsed_;
+    TreeLayout layout_;
+    std::map<std::string, std::string> colours_;
+    Frame frame_{};
+};
+
+}  // namespace
+
+void write_svg_view(const TreeView& view, std::ostream& out, const SvgOptions& options) {
+    check_tree_view(view);
+    SvgFigure(view, options).write(out);
+}
+
+void write_svg_view(const TreeView& view, const std::string& path, const SvgOptions& options) {
+    write_file(path, [&](std::ostream& out) { write_svg_view(view, out, options); });
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "view/view_model.h"
+
+// Where each node of a rectangular phylogram goes: x in mutation events from the root, y in
+// rows. A leaf or a collapsed clade takes one row, in tree order; an inner node sits midway
+// between its first and last child. Nodes inside a collapsed clade are not shown.
+struct TreeLayout {
+    std::vector<double> x;
+    std::vector<double> row;
+    std::vector<double> deepest;        // largest x inside the node's clade
+    std::vector<int> leaves;            // leaves inside the node's clade
+    std::vector<char> shown;
+    std::vector<std::vector<int>> children;
+    int rows = 0;
+};
+
+// `collapsed` holds one flag per node (empty: nothing collapsed).
+TreeLayout layout_tree(const TreeView& view, const std::vector<char>& collapsed);
+
+// Flags of the clades to collapse so that at most `max_rows` rows remain: only inner nodes
+// with a haplogroup label collapse, the largest clades are opened first, and a clade stays
+// closed when opening it would exceed the limit. Without labels nothing collapses.
+std::vector<char> collapse_to_haplogroups(const TreeView& view, int max_rows);

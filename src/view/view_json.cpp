@@ -1,0 +1,85 @@
+#include "view/view_json.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "view/palette.h"
+#include "view/text_escape.h"
+
+namespace {
+
+// Writes one JSON object's members, a comma before every member but the first.
+class ObjectWriter {
+public:
+    explicit ObjectWriter(std::ostream& out) : out_(out) { out_ << '{'; }
+    ~ObjectWriter() { out_ << '}'; }
+    ObjectWriter(const ObjectWriter&) = delete;
+    ObjectWriter& operator=(const ObjectWriter&) = delete;
+
+    std::ostream& key(const std::string& name) {
+        out_ << (first_ ? "" : ",") << json_string(name) << ':';
+        first_ = false;
+        return out_;
+    }
+    void text(const char* name, const std::string& value) {
+        if (!value.empty()) key(name) << json_string(value);
+    }
+    void list(const char* name, const std::vector<std::string>& items) {
+        if (items.empty()) return;
+        key(name) << '[';
+        for (size_t i = 0; i < items.size(); ++i) out_ << (i == 0 ? "" : ",") << json_string(items[i]);
+        out_ << ']';
+    }
+    // A number in the shortest form that reads back closely; JSON has no NaN or infinity.
+    void number(const char* name, const std::optional<double>& value) {
+        if (!value || !std::isfinite(*value)) return;
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.6g", *value);
+        key(name) << buffer;
+    }
+
+private:
+    std::ostream& out_;
+    bool first_ = true;
+};
+
+void write_details(std::ostream& out, const SampleDetails& details) {
+    ObjectWriter object(out);
+    object.text("h", details.haplogroup);
+    object.number("sc", details.score);
+    object.list("pm", details.private_mutations);
+    object.list("mr", details.missing_ranges);
+}
+
+void write_node(std::ostream& out, const ViewNode& node) {
+    ObjectWriter object(out);
+    object.key("p") << node.parent;
+    object.text("n", node.name);
+    if (node.is_sample) object.key("s") << 1;
+    if (node.length != 0) object.key("l") << node.length;
+    object.list("m", node.mutations);
+    object.text("h", node.haplogroup);
+    object.text("t", node.top_haplogroup);
+    if (node.details) write_details(object.key("d"), *node.details);
+}
+
+}  // namespace
+
+void write_view_json(const TreeView& view, std::ostream& out) {
+    {
+        ObjectWriter object(out);
+        object.key("title") << json_string(view.title);
+        {
+            ObjectWriter colours(object.key("colours"));
+            for (const auto& [group, colour] : colours_by_group(view)) colours.text(group.c_str(), colour);
+        }
+        object.key("nodes") << "[\n";
+        for (size_t i = 0; i < view.nodes.size(); ++i) {
+            write_node(out, view.nodes[i]);
+            out << (i + 1 < view.nodes.size() ? ",\n" : "\n");
+        }
+        out << ']';
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// Runs Debian's chromium headless on a local page with the network cut off (every request
+// goes to a proxy on a closed port), for the end-to-end tests of the HTML view.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "driver/keldo_run.h"
+#include "sequences/scratch_dir.h"
+
+namespace headless_chromium {
+
+inline bool available() { return std::system("command -v chromium >/dev/null 2>&1") == 0; }
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs chromium on `page` with `action` flags (e.g. "--dump-dom" or "--screenshot=FILE"),
+// in a window of 1200 x 900 pixels and with a fresh profile.
+inline Result run(const std::string& page, const std::vector<std::string>& action, int seconds = 90) {
+    ScratchDir profile;
+    ScratchDir console;
+    std::string command = "timeout -k 5 " + std::to_string(seconds) + " chromium --headless --no-sandbox --disable-gpu"
+                          " --proxy-server=127.0.0.1:9 --proxy-bypass-list='<-loopback>' --no-first-run"
+                          " --allow-file-access-from-files --enable-logging=stderr --v=0 --window-size=1200,900"
+                          " --hide-scrollbars --virtual-time-budget=20000 --user-data-dir=" +
+                          keldo_run::shell_quoted(profile.path().string());
+    for (const std::string& flag : action) command += " " + keldo_run::shell_quoted(flag);
+    command += " " + keldo_run::shell_quoted("file://" + page);
+    command += " >" + keldo_run::shell_quoted(console.at("out")) + " 2>" + keldo_run::shell_quoted(console.at("err"));
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_whole_file(console.at("out")),
+            read_whole_file(console.at("err"))};
+}
+
+// The console messages chromium logged for the page (lines holding "CONSOLE").
+inline std::vector<std::string> console_lines(const std::string& err) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < err.size()) {
+        size_t end = err.find('\n', start);
+        if (end == std::string::npos) end = err.size();
+        std::string line = err.substr(start, end - start);
+        if (line.find("CONSOLE") != std::string::npos) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace headless_chromium

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <numeric>
+#include <sstream>
+#include <string>
+
+#include "driver/keldo_run.h"
+#include "sequences/scratch_dir.h"
+#include "view/example_view.h"
+#include "view/svg_view.h"
+#include "view/synthetic_view.h"
+#include "view/tree_layout.h"
+
+namespace {
+
+bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+int run_tool(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The example's figure and one with hostile names both parse as XML and render.
+TEST(SvgView, FiguresAreWellFormedXmlAndRender) {
+    if (!have("xmllint") || !have("rsvg-convert")) GTEST_SKIP() << "xmllint or rsvg-convert is not installed";
+    ScratchDir dir;
+    const TreeView example = example_view();
+    write_svg_view(example, dir.at("example.svg"));
+    TreeView hostile = synthetic_view(2, 2);
+    hostile.title = "a < b & \"c\" \x01 \xC3\xA9";
+    hostile.nodes.back().name = "]]></text><!-- \xFF";
+    hostile.nodes[1].haplogroup = "L3'4";
+    write_svg_view(hostile, dir.at("hostile.svg"));
+    for (const char* file : {"example.svg", "hostile.svg"}) {
+        const std::string svg = keldo_run::shell_quoted(dir.at(file));
+        EXPECT_EQ(run_tool("xmllint --noout " + svg), 0) << file;
+        EXPECT_EQ(run_tool("rsvg-convert -o " + keldo_run::shell_quoted(dir.at(std::string(file) + ".png")) + " " + svg), 0)
+            << file;
+    }
+    const std::string text = read_whole_file(dir.at("example.svg"));
+    for (const ViewNode& node : example.nodes) {
+        if (node.is_sample) {
+            EXPECT_EQ(occurrences(text, ">" + node.name + "</text>"), 1u) << node.name;
+        }
+    }
+    EXPECT_NE(text.find("20 mutation events</text>"), std::string::npos);
+    EXPECT_EQ(text.find("<rect x="), std::string::npos);  // no haplogroups, no legend
+}
+
+// Collapsing never exceeds the row limit when the labels allow it, opens the largest clades
+// first, and every leaf stays accounted for in exactly one row.
+TEST(SvgView, CollapsingToHaplogroupsRespectsTheRowLimit) {
+    const TreeView view = synthetic_view(3, 4);  // 81 leaves; 3 clades A-C with 3 sub-clades each
+    const struct {
+        int max_rows;
+        int expected_rows;
+    } cases[] = {{1, 3}, {3, 3}, {8, 7}, {9, 9}, {30, 25}, {33, 33}, {81, 81}, {1000, 81}};
+    for (const auto& c : cases) {
+        const auto collapsed = collapse_to_haplogroups(view, c.max_rows);
+        const TreeLayout layout = layout_tree(view, collapsed);
+        EXPECT_EQ(layout.rows, c.expected_rows) << "limit " << c.max_rows;
+        int leaves = 0;
+        for (size_t i = 0; i < view.nodes.size(); ++i)
+            if (layout.shown[i] && (layout.children[i].empty() || collapsed[i])) leaves += layout.leaves[i];
+        EXPECT_EQ(leaves, 81) << "limit " << c.max_rows;
+    }
+    std::ostringstream out;
+    write_svg_view(view, out, SvgOptions{.collapse_to_rows = 9});
+    EXPECT_NE(out.str().find(">A1 (9)</text>"), std::string::npos);
+    EXPECT_EQ(out.str().find(">s0</text>"), std::string::npos);
+    EXPECT_EQ(occurrences(out.str(), "<rect x="), 3u);  // legend: A, B, C
+}
+
+}  // namespace
