@@ -140,3 +140,35 @@ std::int64_t MinSequence::key(int handle) const {
     for (int n = nodes_[handle].parent; n >= 0; n = nodes_[n].parent) k += nodes_[n].pending;
     return k;
 }
+
+MinSequence::Found MinSequence::range_min(int first, int last) const {
+    Found best{0, -1, -1};
+    range_min(root_, 0, 0, first, last, best);
+    if (best.handle >= 0 && best.position < 0) best.position = position(best.handle);
+    return best;
+}
+
+// Visits the subtree in order (left, node, right) and keeps the first smallest key, so ties
+// go to the earliest position. `above` is what the ancestors hold back for this subtree.
+void MinSequence::range_min(int n, int offset, std::int64_t above, int first, int last, Found& best) const {
+    if (n < 0) return;
+    const Node& node = nodes_[n];
+    int end = offset + node.size - 1;
+    if (last < offset || end < first) return;
+    if (first <= offset && end <= last) {
+        if (best.handle < 0 || node.min + above < best.key) {
+            best.key = node.min + above;
+            best.handle = node.min_handle;
+            best.position = -1;  // found below: located when the search is done
+        }
+        return;
+    }
+    int own = offset + size_of(node.left);
+    range_min(node.left, offset, above + node.pending, first, last, best);
+    if (first <= own && own <= last && (best.handle < 0 || node.key + above < best.key)) {
+        best.key = node.key + above;
+        best.handle = n;
+        best.position = own;
+    }
+    range_min(node.right, own + 1, above + node.pending, first, last, best);
+}

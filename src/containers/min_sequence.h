@@ -23,6 +23,14 @@ public:
     int first_min() const { return root_ < 0 ? -1 : nodes_[root_].min_handle; }
     std::int64_t min_key() const { return nodes_[root_].min; }
 
+    // The smallest key at positions first..last and the first position and handle holding it.
+    struct Found {
+        std::int64_t key;
+        int position;
+        int handle;
+    };
+    Found range_min(int first, int last) const;
+
 private:
     struct Node {
         int left = -1;
@@ -47,4 +55,5 @@ private:
     void split(int n, int count, int& first, int& rest);
     int merge(int first, int rest);
     void add(int n, int offset, int first, int last, std::int64_t delta);
+    void range_min(int n, int offset, std::int64_t above, int first, int last, Found& best) const;
 };

@@ -1,5 +1,6 @@
 #include "tree/placement_index.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -141,9 +142,7 @@ phylonode* PlacementIndex::best_node(const familytree& tree) {
             }
         }
     }
-    apply_corrections(1);
-    phylonode* best = node_of_[keys_.first_min()];
-    apply_corrections(-1);
+    phylonode* best = node_of_[corrected_min()];
     for (int handle : touched_) {
         correction_[handle] = Effect{};
         touched_flag_[handle] = 0;
@@ -152,8 +151,51 @@ phylonode* PlacementIndex::best_node(const familytree& tree) {
     return best;
 }
 
-void PlacementIndex::apply_corrections(int sign) {
-    for (int handle : touched_) apply(handle, correction_[handle], sign);
+// The corrections cut the pre-order into runs of constant correction: a node's own part
+// covers its position, its `below` part the rest of its subtree. The smallest corrected key
+// of a run is its correction plus the run's smallest key, read without changing the keys.
+// Runs are visited from the smallest correction up; a run whose correction plus the smallest
+// key of all cannot beat the best so far (or only tie it further on) is passed over.
+int PlacementIndex::corrected_min() {
+    const int count = keys_.size();
+    changes_.clear();  // (position, change of the correction from there on)
+    for (int handle : touched_) {
+        const Effect& e = correction_[handle];
+        int first = keys_.position(handle);
+        int end = first + subtree_size_[handle];
+        changes_.push_back({first, e.own});
+        changes_.push_back({first + 1, e.below - e.own});
+        changes_.push_back({end, -e.below});
+    }
+    changes_.push_back({0, 0});
+    changes_.push_back({count, 0});
+    std::sort(changes_.begin(), changes_.end(), [](const Change& x, const Change& y) { return x.position < y.position; });
+    runs_.clear();
+    std::int64_t correction = 0;
+    for (std::size_t i = 0; i < changes_.size(); ++i) {
+        correction += changes_[i].delta;
+        int first = changes_[i].position;
+        int next = i + 1 < changes_.size() ? changes_[i + 1].position : count;
+        if (first < next && first < count) runs_.push_back({first, next - 1, correction});
+    }
+    std::sort(runs_.begin(), runs_.end(), [](const Run& x, const Run& y) {
+        return x.correction != y.correction ? x.correction < y.correction : x.first < y.first;
+    });
+    const std::int64_t lowest = keys_.min_key();
+    std::int64_t best_key = 0;
+    int best_position = -1, best_handle = -1;
+    for (const Run& run : runs_) {
+        std::int64_t bound = run.correction + lowest;
+        if (best_handle >= 0 && (bound > best_key || (bound == best_key && run.first > best_position))) continue;
+        MinSequence::Found found = keys_.range_min(run.first, run.last);
+        std::int64_t key = found.key + run.correction;
+        if (best_handle < 0 || key < best_key || (key == best_key && found.position < best_position)) {
+            best_key = key;
+            best_position = found.position;
+            best_handle = found.handle;
+        }
+    }
+    return best_handle;
 }
 
 void PlacementIndex::release_branch(const familytree& tree, phylonode* node) {

@@ -15,7 +15,7 @@ class phylonode;
 // the marker's `from` or `to`. The index keeps, in pre-order, the keys the tree's nodes would
 // have for a sequence equal to the root sequence; for a real sequence only the markers at
 // sites where it differs from the root change, so the search adds their corrections to the
-// subtrees concerned, reads the first smallest key and takes the corrections back out.
+// subtrees concerned and reads the first smallest corrected key, leaving the keys as they are.
 // Sites of weight 0 carry no score and are left out. The index must follow every change of
 // the tree: placement reports its splits; anything else that changes the tree drops it.
 class PlacementIndex {
@@ -53,6 +53,17 @@ private:
     std::vector<Effect> correction_;                  // by handle: scratch of a search
     std::vector<int> touched_;                        // handles with a correction
     std::vector<char> touched_flag_;                  // by handle: listed in touched_
+    struct Change {
+        int position;
+        std::int64_t delta;
+    };
+    struct Run {
+        int first;
+        int last;
+        std::int64_t correction;
+    };
+    std::vector<Change> changes_;                     // scratch of a search
+    std::vector<Run> runs_;                           // scratch of a search
     const phylonode* root_ = nullptr;
     int root_handle_ = -1;
 
@@ -62,5 +73,5 @@ private:
     void index_markers(const familytree& tree, const phylonode* node);
     void forget_markers(const phylonode* node);
     int new_handle(phylonode* node, int position, std::int64_t key);
-    void apply_corrections(int sign);
+    int corrected_min();
 };
