@@ -8,7 +8,7 @@
 #include <vector>
 
 // Random inserts and range additions against a plain vector of (handle, key): after every
-// step the first smallest key, every position and every key must agree. Small key ranges
+// step the first smallest key, that of a random range, every position and every key must agree. Small key ranges
 // make ties common, so the first-in-order rule is exercised.
 TEST(MinSequence, AgreesWithAPlainVector) {
     for (unsigned seed : {1u, 2u, 3u}) {
@@ -36,6 +36,14 @@ TEST(MinSequence, AgreesWithAPlainVector) {
                                              [](const auto& x, const auto& y) { return x.second < y.second; });
             ASSERT_EQ(sequence.first_min(), smallest->first);
             ASSERT_EQ(sequence.min_key(), smallest->second);
+            int first = static_cast<int>(rng() % model.size());
+            int last = first + static_cast<int>(rng() % (model.size() - first));
+            auto in_range = std::min_element(model.begin() + first, model.begin() + last + 1,
+                                             [](const auto& x, const auto& y) { return x.second < y.second; });
+            MinSequence::Found found = sequence.range_min(first, last);
+            ASSERT_EQ(found.key, in_range->second);
+            ASSERT_EQ(found.handle, in_range->first);
+            ASSERT_EQ(found.position, static_cast<int>(in_range - model.begin()));
             for (int p = 0; p < static_cast<int>(model.size()); ++p) {
                 ASSERT_EQ(sequence.position(model[p].first), p);
                 ASSERT_EQ(sequence.key(model[p].first), model[p].second);
