@@ -1,7 +1,9 @@
 // Builds the whole mutation tree from real genomes, in the driver's order (reference first,
 // then the samples in file order, the root last), and reports the time per inserted genome
 // at 100, 500 and 2,000 genomes (processor time), split into alignment with merge and
-// placement, and the peak memory of the process.
+// placement, and the peak memory of the process. Before every placement both searches run on
+// their own, timed apart: the plain one that scores every node and the indexed one that
+// placement uses; the run stops with an error if they ever choose different nodes.
 //
 //   bench_tree_build SAMPLES.fasta [REFERENCE.fasta ROOT.fasta]
 //
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
         order.emplace_back(n - 1, &root);
 
         double align_total = 0, place_total = 0, align_window = 0, place_window = 0;
-        double search_total = 0, search_window = 0;
+        double search_total = 0, search_window = 0, plain_total = 0, plain_window = 0;
         int window_start = 1;
         auto start = cpu_seconds();
         std::vector<std::string> report;
@@ -95,14 +97,16 @@ int main(int argc, char** argv) {
             int window = genomes - window_start;
             char line[256];
             std::snprintf(line, sizeof line,
-                          "%5d genomes: %6.2f ms per genome (align+merge %6.2f, place %6.3f of which search %6.3f); "
-                          "last %4d: %6.2f ms (align+merge %6.2f, place %6.3f of which search %6.3f); %5d columns",
+                          "%5d genomes: %6.2f ms per genome (align+merge %6.2f, place %6.3f, search %6.3f, plain "
+                          "search %6.3f); last %4d: %6.2f ms (align+merge %6.2f, place %6.3f, search %6.3f, plain "
+                          "search %6.3f); %5d columns",
                           genomes, 1e3 * (align_total + place_total) / inserted, 1e3 * align_total / inserted,
-                          1e3 * place_total / inserted, 1e3 * search_total / inserted, window,
-                          1e3 * (align_window + place_window) / window, 1e3 * align_window / window,
-                          1e3 * place_window / window, 1e3 * search_window / window, tree->ncol);
+                          1e3 * place_total / inserted, 1e3 * search_total / inserted, 1e3 * plain_total / inserted,
+                          window, 1e3 * (align_window + place_window) / window, 1e3 * align_window / window,
+                          1e3 * place_window / window, 1e3 * search_window / window, 1e3 * plain_window / window,
+                          tree->ncol);
             report.emplace_back(line);
-            align_window = place_window = search_window = 0;
+            align_window = place_window = search_window = plain_window = 0;
             window_start = genomes;
         };
         for (std::size_t k = 0; k < order.size(); ++k) {
@@ -115,12 +119,21 @@ int main(int argc, char** argv) {
             auto t0 = cpu_seconds();
             tree->InputNewSequence(text);
             double align = seconds_since(t0);
-            // The search alone, timed apart; placing repeats it with the same result.
-            auto ts = cpu_seconds();
-            if (tree->top.lchild->lchild != nullptr) tree->calculate_abvalue_from_node(tree->top.lchild);
-            double search = seconds_since(ts);
-            search_total += search;
-            search_window += search;
+            // Both searches alone, timed apart; placing repeats the indexed one.
+            if (tree->top.lchild->lchild != nullptr) {
+                auto tp = cpu_seconds();
+                const phylonode* plain = tree->calculate_abvalue_from_node(tree->top.lchild);
+                double plain_search = seconds_since(tp);
+                auto ts = cpu_seconds();
+                const phylonode* indexed = find_best_node(*tree);
+                double search = seconds_since(ts);
+                if (plain != indexed)
+                    throw std::runtime_error("the searches disagree on genome " + std::to_string(index));
+                plain_total += plain_search;
+                plain_window += plain_search;
+                search_total += search;
+                search_window += search;
+            }
             auto t1 = cpu_seconds();
             place_merged_sequence(*tree, index);
             ++tree->nseq;
@@ -137,7 +150,7 @@ int main(int argc, char** argv) {
         double total = seconds_since(start);
         std::printf("\n");
         for (const std::string& line : report) std::printf("%s\n", line.c_str());
-        std::printf("whole build: %.2f s processor time for %d genomes (search timed twice)\n", total, n);
+        std::printf("whole build: %.2f s processor time for %d genomes (searches timed apart too)\n", total, n);
         long markers = 0, nodes = 0;
         std::vector<const phylonode*> pending{tree->top.lchild};
         while (!pending.empty()) {
@@ -148,7 +161,8 @@ int main(int argc, char** argv) {
             if (node->lchild != nullptr) pending.push_back(node->lchild);
             if (node->rchild != nullptr) pending.push_back(node->rchild);
         }
-        std::printf("tree: %ld nodes, %ld markers\n", nodes, markers);
+        std::printf("tree: %ld nodes, %ld markers; the indexed search chose the plain search's node every time\n",
+                    nodes, markers);
         std::printf("peak memory: %ld KiB (%ld KiB before the tree was built)\n", peak_memory_kib(),
                     memory_before_tree);
     } catch (const std::exception& error) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tree/placement_index.h"
+
 familytree::familytree()
     : comb_root(new char[buffer_size]),
       root_seq(new char[buffer_size]),
@@ -33,6 +35,7 @@ familytree::~familytree() {
 }
 
 void familytree::free_familytree() {
+    placement_index.reset();
     free_familytree_from_node(top.lchild);
     top.lchild = nullptr;
 }
@@ -76,6 +79,7 @@ void familytree::get_sequence(const phylonode* node, char* out) const {
 // Sites of the human mtDNA control region (1-576 and 16024-16576 in reference numbering)
 // do not count when a new sequence is placed.
 void familytree::Is_human_mtdna() {
+    placement_index.reset();
     for (int s = 0; s < buffer_size; ++s) {
         int base = s + 1;
         if ((base >= 1 && base <= 576) || (base >= 16024 && base <= 16576)) site_weight[s] = 0;

@@ -8,6 +8,7 @@
 #include "tree/phylonode.h"
 
 class DNAdata;
+class PlacementIndex;
 
 // The mutation tree with its common column frame. Every sequence is written into the frame
 // (one column per alignment column, each column with a stable site id); the root holds a
@@ -38,6 +39,9 @@ public:
     int* spare_loci_id;
     int* site_weight;
     std::vector<char> bars;         // per-depth drawing flags of the dendrogram
+    // The placement search's index of the tree, made on first use; dropped by every change
+    // of the tree or of the site weights other than a placement, which keeps it up to date.
+    std::unique_ptr<PlacementIndex> placement_index;
 
     familytree();
     ~familytree();

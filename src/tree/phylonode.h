@@ -31,6 +31,7 @@ public:
     int to_hits = 0;
     int avalue = 0;
     int bvalue = 0;
+    int search_handle = -1;  // this node's element in the tree's placement index
 
     phylonode() = default;
     explicit phylonode(int id) { SetNode(id); }

@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "tree/familytree.h"
+#include "tree/placement_index.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ void push_marker(phylonode* node, int site, char from, char to) {
 
 }  // namespace
 
-// Scores every node of the subtree in pre-order (a node before its children, so the parent's
+// The plain search, kept beside the indexed one as its reference: scores every node of the
+// subtree in pre-order (a node before its children, so the parent's
 // values are ready) and returns the first node with the lowest (avalue, bvalue).
 // The new sequence's letter of every site is gathered first into `node_seq` (free until the
 // placement rebuilds it), so that each marker costs one lookup instead of two dependent ones.
@@ -114,6 +116,7 @@ void attach_below_root(familytree& tree, phylonode* root, int index) {
     }
     familytree::join_tree(leaf.get(), root, 0);
     tree.seq_nodes[index] = leaf.release();
+    tree.placement_index.reset();  // made with the first search, once the root has a child
 }
 
 // General case: a new inner node on the branch above `best` becomes the common ancestor of
@@ -173,6 +176,13 @@ void attach_beside(familytree& tree, phylonode* best, int index) {
 
 }  // namespace
 
+phylonode* find_best_node(familytree& tree) {
+    if (tree.top.lchild == nullptr) throw std::logic_error("the placement search needs a tree with a root");
+    if (tree.placement_index == nullptr || !tree.placement_index->indexes(tree))
+        tree.placement_index = std::make_unique<PlacementIndex>(tree);
+    return tree.placement_index->best_node(tree);
+}
+
 void place_merged_sequence(familytree& tree, int index) {
     phylonode* root = tree.top.lchild;
     if (root == nullptr) throw std::logic_error("a sequence can only be placed into a tree with a root");
@@ -180,7 +190,15 @@ void place_merged_sequence(familytree& tree, int index) {
         attach_below_root(tree, root, index);
         return;
     }
-    phylonode* best = tree.calculate_abvalue_from_node(root);
+    phylonode* best = find_best_node(tree);
+#ifndef NDEBUG
+    // Debug builds check every placement against the plain search.
+    if (phylonode* plain = tree.calculate_abvalue_from_node(root); plain != best)
+        throw std::logic_error("the indexed placement search chose another node than the plain search for sequence " +
+                               std::to_string(index));
+#endif
     if (best == root) best = root->lchild;  // never above the root
+    tree.placement_index->release_branch(tree, best);
     attach_beside(tree, best, index);
+    tree.placement_index->add_split(tree, best);
 }

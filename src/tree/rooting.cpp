@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "tree/placement_index.h"
+
 namespace {
 
 // The node of a sequence index, or null when the index is out of range or has no node.
@@ -58,6 +60,7 @@ void familytree::SetCRS(int index) {
 void familytree::SetRoot(int index) {
     phylonode* new_root = node_of(seq_nodes, index);
     if (new_root == nullptr || new_root == top.lchild) return;
+    placement_index.reset();
     get_sequence(new_root, spare_root_seq);
     std::swap(root_seq, spare_root_seq);
 
@@ -74,6 +77,7 @@ void familytree::SetRoot(int index) {
 void familytree::SetRootTopologyOnly(int index) {
     phylonode* new_root = node_of(seq_nodes, index);
     if (new_root == nullptr || new_root == top.lchild) return;
+    placement_index.reset();
     int carried = 0;
     reverse_path(new_root, [&carried](phylonode* node) {
         int own = node->nmut;

@@ -21,6 +21,8 @@ Markers markers_of(const phylonode* node) {
 
 // Adds gap-free sequences of one length: the first through add_tree, every later one merged
 // with the trivial script and then placed, so these tests do not depend on the aligner.
+// The plain search scores every node first, so that the tests can read the nodes' values
+// (placement itself goes through the index, which leaves them alone).
 void add_aligned(familytree& tree, const std::string& seq, int index) {
     if (tree.top.lchild == nullptr) {
         testing::internal::CaptureStdout();
@@ -31,6 +33,7 @@ void add_aligned(familytree& tree, const std::string& seq, int index) {
     FragmentChain chain;
     chain.insert(BLK, static_cast<int>(seq.size()));
     tree.reconstruct_seq(seq.c_str(), &chain);
+    if (tree.top.lchild->lchild != nullptr) tree.calculate_abvalue_from_node(tree.top.lchild);
     place_merged_sequence(tree, index);
 }
 

@@ -1,0 +1,223 @@
+#include "tree/placement_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "tree/familytree.h"
+
+namespace {
+
+// (avalue, bvalue) as one key whose order is the lexicographic order of the pair: bvalue
+// stays far inside 32 bits (it is bounded by the weights of the markers on one path).
+constexpr std::int64_t key_of(std::int64_t avalue, std::int64_t bvalue) { return avalue * 4294967296LL + bvalue; }
+
+bool same_eight_letters(const char* a, const char* b) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x == y;
+}
+
+}  // namespace
+
+PlacementIndex::PlacementIndex(const familytree& tree) : root_(tree.top.lchild) {
+    // Pre-order, each node with the sum of what its ancestors' markers add below them.
+    std::vector<std::pair<phylonode*, std::int64_t>> pending{{tree.top.lchild, 0}};
+    while (!pending.empty()) {
+        auto [node, inherited] = pending.back();
+        pending.pop_back();
+        Effect effect = branch_effect(tree, node);
+        new_handle(node, keys_.size(), inherited + effect.own);
+        index_markers(tree, node);
+        if (node->rchild != nullptr) pending.emplace_back(node->rchild, inherited + effect.below);
+        if (node->lchild != nullptr) pending.emplace_back(node->lchild, inherited + effect.below);
+    }
+    root_handle_ = root_->search_handle;
+    // Handles follow pre-order here, so a backward pass meets the children before the parent.
+    for (int h = static_cast<int>(node_of_.size()) - 1; h >= 0; --h) {
+        const phylonode* node = node_of_[h];
+        subtree_size_[h] = 1;
+        for (const phylonode* child : {node->lchild, node->rchild})
+            if (child != nullptr) subtree_size_[h] += subtree_size_[child->search_handle];
+    }
+}
+
+bool PlacementIndex::indexes(const familytree& tree) const {
+    return root_ != nullptr && root_ == tree.top.lchild && root_->search_handle == root_handle_ &&
+           node_of_[root_handle_] == root_;
+}
+
+// A marker whose `to` is the sequence's letter lowers avalue of its node and both values
+// below; one whose `from` is the letter raises bvalue of its node and both values below.
+// The root's own values are always (0, 0): its markers count only below it.
+PlacementIndex::Effect PlacementIndex::effect_of(bool at_root, char from, char to, char state, int weight) {
+    Effect effect;
+    if (to == state) {
+        if (!at_root) effect.own += key_of(-weight, 0);
+        effect.below += at_root ? key_of(0, -weight) : key_of(-weight, -weight);
+    }
+    if (from == state) {
+        if (!at_root) effect.own += key_of(0, weight);
+        effect.below += at_root ? key_of(weight, 0) : key_of(weight, weight);
+    }
+    return effect;
+}
+
+// What a node's markers add for a sequence equal to the root sequence.
+PlacementIndex::Effect PlacementIndex::branch_effect(const familytree& tree, const phylonode* node) const {
+    Effect total;
+    const bool at_root = node == root_;
+    for (const marker* m = node->markers->next; m != nullptr; m = m->next) {
+        int weight = tree.site_weight[m->site];
+        if (weight == 0) continue;
+        Effect e = effect_of(at_root, m->from, m->to, tree.root_seq[tree.pos_id[m->site]], weight);
+        total.own += e.own;
+        total.below += e.below;
+    }
+    return total;
+}
+
+void PlacementIndex::apply(int handle, Effect effect, int sign) {
+    int position = keys_.position(handle);
+    keys_.add(position, position, sign * effect.own);
+    keys_.add(position + 1, position + subtree_size_[handle] - 1, sign * effect.below);
+}
+
+void PlacementIndex::index_markers(const familytree& tree, const phylonode* node) {
+    for (const marker* m = node->markers->next; m != nullptr; m = m->next) {
+        if (tree.site_weight[m->site] == 0) continue;
+        if (static_cast<int>(site_markers_.size()) <= m->site) site_markers_.resize(m->site + 1);
+        site_markers_[m->site].push_back({node->search_handle, m->from, m->to});
+    }
+}
+
+void PlacementIndex::forget_markers(const phylonode* node) {
+    for (const marker* m = node->markers->next; m != nullptr; m = m->next) {
+        if (static_cast<int>(site_markers_.size()) <= m->site) continue;
+        std::vector<SiteMarker>& list = site_markers_[m->site];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i].handle != node->search_handle) continue;
+            list[i] = list.back();
+            list.pop_back();
+            break;
+        }
+    }
+}
+
+int PlacementIndex::new_handle(phylonode* node, int position, std::int64_t key) {
+    int handle = keys_.insert(position, key);
+    node->search_handle = handle;
+    node_of_.push_back(node);
+    subtree_size_.push_back(1);
+    correction_.emplace_back();
+    touched_flag_.push_back(0);
+    return handle;
+}
+
+phylonode* PlacementIndex::best_node(const familytree& tree) {
+    const char* seq = tree.new_seq;
+    const char* root = tree.root_seq;
+    const int ncol = tree.ncol;
+    for (int c = 0; c < ncol; ++c) {
+        // Most columns agree with the root: a word of them is passed over with one test.
+        if (c + 8 <= ncol && same_eight_letters(seq + c, root + c)) {
+            c += 7;
+            continue;
+        }
+        if (seq[c] == root[c]) continue;
+        int site = tree.loci_id[c];
+        if (site >= static_cast<int>(site_markers_.size())) continue;
+        int weight = tree.site_weight[site];
+        for (const SiteMarker& m : site_markers_[site]) {
+            const bool at_root = m.handle == root_handle_;
+            Effect now = effect_of(at_root, m.from, m.to, seq[c], weight);
+            Effect base = effect_of(at_root, m.from, m.to, root[c], weight);
+            Effect& correction = correction_[m.handle];
+            correction.own += now.own - base.own;
+            correction.below += now.below - base.below;
+            if (!touched_flag_[m.handle]) {
+                touched_flag_[m.handle] = 1;
+                touched_.push_back(m.handle);
+            }
+        }
+    }
+    phylonode* best = node_of_[corrected_min()];
+    for (int handle : touched_) {
+        correction_[handle] = Effect{};
+        touched_flag_[handle] = 0;
+    }
+    touched_.clear();
+    return best;
+}
+
+// The corrections cut the pre-order into runs of constant correction: a node's own part
+// covers its position, its `below` part the rest of its subtree. The smallest corrected key
+// of a run is its correction plus the run's smallest key, read without changing the keys.
+// Runs are visited from the smallest correction up; a run whose correction plus the smallest
+// key of all cannot beat the best so far (or only tie it further on) is passed over.
+int PlacementIndex::corrected_min() {
+    const int count = keys_.size();
+    changes_.clear();  // (position, change of the correction from there on)
+    for (int handle : touched_) {
+        const Effect& e = correction_[handle];
+        int first = keys_.position(handle);
+        int end = first + subtree_size_[handle];
+        changes_.push_back({first, e.own});
+        changes_.push_back({first + 1, e.below - e.own});
+        changes_.push_back({end, -e.below});
+    }
+    changes_.push_back({0, 0});
+    changes_.push_back({count, 0});
+    std::sort(changes_.begin(), changes_.end(), [](const Change& x, const Change& y) { return x.position < y.position; });
+    runs_.clear();
+    std::int64_t correction = 0;
+    for (std::size_t i = 0; i < changes_.size(); ++i) {
+        correction += changes_[i].delta;
+        int first = changes_[i].position;
+        int next = i + 1 < changes_.size() ? changes_[i + 1].position : count;
+        if (first < next && first < count) runs_.push_back({first, next - 1, correction});
+    }
+    std::sort(runs_.begin(), runs_.end(), [](const Run& x, const Run& y) {
+        return x.correction != y.correction ? x.correction < y.correction : x.first < y.first;
+    });
+    const std::int64_t lowest = keys_.min_key();
+    std::int64_t best_key = 0;
+    int best_position = -1, best_handle = -1;
+    for (const Run& run : runs_) {
+        std::int64_t bound = run.correction + lowest;
+        if (best_handle >= 0 && (bound > best_key || (bound == best_key && run.first > best_position))) continue;
+        MinSequence::Found found = keys_.range_min(run.first, run.last);
+        std::int64_t key = found.key + run.correction;
+        if (best_handle < 0 || key < best_key || (key == best_key && found.position < best_position)) {
+            best_key = key;
+            best_position = found.position;
+            best_handle = found.handle;
+        }
+    }
+    return best_handle;
+}
+
+void PlacementIndex::release_branch(const familytree& tree, phylonode* node) {
+    apply(node->search_handle, branch_effect(tree, node), -1);
+    forget_markers(node);
+}
+
+void PlacementIndex::add_split(const familytree& tree, phylonode* node) {
+    phylonode* inner = node->parent;
+    phylonode* leaf = inner->lchild == node ? inner->rchild : inner->lchild;
+    const int handle = node->search_handle;
+    // With its markers released, the node's key is what its ancestors add: the key of the
+    // new inner node and leaf before their own markers.
+    const std::int64_t start = keys_.key(handle);
+    const int position = keys_.position(handle);
+    const int size = subtree_size_[handle];
+    int inner_handle = new_handle(inner, position, start);
+    new_handle(leaf, inner->lchild == node ? position + 1 + size : position + 1, start);
+    subtree_size_[inner_handle] = size + 2;
+    for (const phylonode* up = inner->parent; up != nullptr; up = up->parent) subtree_size_[up->search_handle] += 2;
+    for (phylonode* changed : {inner, node, leaf}) {
+        apply(changed->search_handle, branch_effect(tree, changed), 1);
+        index_markers(tree, changed);
+    }
+}
