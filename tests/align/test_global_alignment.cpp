@@ -6,18 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "align/edit_script.h"
 #include "align/global_alignment.h"
 #include "align/linear_space_alignment.h"
-#include "align/matrix.h"
+#include "align/which_max.h"
 #include "align/scoring.h"
+#include "support/edit_script.h"
 
-using edit_script::IsCompleteScript;
+using namespace scoring;
 using edit_script::Runs;
 using edit_script::RunsOf;
 using edit_script::ScoreOf;
 
 namespace {
+
+::testing::AssertionResult IsCompleteScript(const std::string& a, const std::string& b, const Runs& runs) {
+    const std::string fault = edit_script::ScriptFault(a, b, runs);
+    if (fault.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << fault;
+}
 
 // One aligner for the whole file: its matrices are large.
 GlobalAlignment& Aligner() {
@@ -107,14 +113,13 @@ std::string Mutate(std::mt19937& rng, const std::string& s, double rate, const s
 
 }  // namespace
 
-TEST(MatrixHelpers, WhichMaxTakesTheFirstLargest) {
+TEST(WhichMax, TakesTheFirstLargest) {
     const int tie[3] = {4, 9, 9};
     const int one[1] = {-3};
     const int down[4] = {7, 2, 7, 1};
     EXPECT_EQ(which_max(3, tie), 1);
     EXPECT_EQ(which_max(1, one), 0);
     EXPECT_EQ(which_max(4, down), 0);
-    EXPECT_EQ(max(3, -2), 3);
 }
 
 struct WorkedExample {
