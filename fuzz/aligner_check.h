@@ -14,7 +14,7 @@
 
 #include "align/fragment_chain.h"
 #include "align/lagan_alignment.h"
-#include "align/local_alignment.h"
+#include "../tests/support/edit_script.h"
 
 namespace aligner_check {
 
@@ -40,33 +40,14 @@ inline void split(const uint8_t* data, size_t size, std::string& a, std::string&
     for (size_t k = startB; k < size && b.size() < max_letters; ++k) b += letter_of(data[k]);
 }
 
-// Null when the script is sound, otherwise what is wrong with it.
-inline const char* check_script(const std::string& a, const std::string& b, const FragmentChain& chain) {
-    size_t i = 0, j = 0;
-    for (const FragmentNode* run = chain.head; run != nullptr; run = run->next) {
-        if (run->type < POI || run->type > BLK) return "unknown run kind";
-        if (run->length < 1) return "run shorter than one column";
-        for (int k = 0; k < run->length; ++k) {
-            if (run->type != INS && i >= a.size()) return "script runs past the end of the first sequence";
-            if (run->type != DEL && j >= b.size()) return "script runs past the end of the second sequence";
-            if (run->type == BLK && a[i] != b[j] && LocalAlignment::LetterToValue(a[i]) != LocalAlignment::LetterToValue(b[j]))
-                return "BLK column pairs letters of different seed values";
-            if (run->type == POI && a[i] == b[j]) return "POI column pairs equal letters";
-            if (run->type != INS) ++i;
-            if (run->type != DEL) ++j;
-        }
-    }
-    if (i != a.size()) return "script does not cover the first sequence";
-    if (j != b.size()) return "script does not cover the second sequence";
-    return nullptr;
-}
-
-inline const char* check(LaganAlignment& aligner, const uint8_t* data, size_t size) {
+// Empty when the script of the two sequences made from `data` is sound, otherwise what is
+// wrong with it.
+inline std::string check(LaganAlignment& aligner, const uint8_t* data, size_t size) {
     std::string a, b;
     split(data, size, a, b);
     FragmentChain chain;
     aligner.LaganAlign(a.c_str(), b.c_str(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain);
-    return check_script(a, b, chain);
+    return edit_script::ScriptFault(a, b, edit_script::RunsOf(chain), edit_script::BlockRule::same_seed_value);
 }
 
 }  // namespace aligner_check

@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "aligner_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One aligner for all inputs: its matrices are allocated once, as in the program.
     static LaganAlignment* aligner = new LaganAlignment();
-    if (const char* fault = aligner_check::check(*aligner, data, size)) {
-        std::fprintf(stderr, "aligner: %s\n", fault);
+    const std::string fault = aligner_check::check(*aligner, data, size);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "aligner: %s\n", fault.c_str());
         std::abort();
     }
     return 0;

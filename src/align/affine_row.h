@@ -16,19 +16,19 @@ template <bool StoreIns>
 inline void AffineRow(const int* up, const int* delUp, int* row, int* del, int* ins, int insAtZero, char ai,
                       const char* b, int m) {
     for (int j = 1; j <= m; ++j) {
-        const int extend = delUp[j] + gapc;
-        const int open = up[j] + gaps;
+        const int extend = delUp[j] + scoring::gapc;
+        const int open = up[j] + scoring::gaps;
         const int d = extend > open ? extend : open;
-        const int diagonal = up[j - 1] + (ai == b[j - 1] ? match : mismatch);
+        const int diagonal = up[j - 1] + scoring::pair_score(ai, b[j - 1]);
         del[j] = d;
         row[j] = diagonal > d ? diagonal : d;
     }
     int shiftedRun = insAtZero;  // INS score at column j, minus j * gapc
     int left = row[0];
     for (int j = 1; j <= m; ++j) {
-        const int open = left + gaps - j * gapc;
+        const int open = left + scoring::gaps - j * scoring::gapc;
         shiftedRun = shiftedRun > open ? shiftedRun : open;
-        const int insertion = shiftedRun + j * gapc;
+        const int insertion = shiftedRun + j * scoring::gapc;
         if constexpr (StoreIns) ins[j] = insertion;
         left = row[j];
         row[j] = left > insertion ? left : insertion;

@@ -1,20 +1,16 @@
 #include "align/global_alignment.h"
 
 #include "align/affine_row.h"
-#include "align/matrix.h"
 #include "align/scoring.h"
+#include "align/which_max.h"
+
+using namespace scoring;
 
 GlobalAlignment::GlobalAlignment()
-    : score(dmatrix<int>(capacity + 1, capacity + 1)),
-      delscore(dmatrix<int>(capacity + 1, capacity + 1)),
-      insscore(dmatrix<int>(capacity + 1, capacity + 1)),
+    : score(capacity + 1, capacity + 1),
+      delscore(capacity + 1, capacity + 1),
+      insscore(capacity + 1, capacity + 1),
       large(std::make_unique<LinearSpaceAlignment>()) {}
-
-GlobalAlignment::~GlobalAlignment() {
-    free_dmatrix(score);
-    free_dmatrix(delscore);
-    free_dmatrix(insscore);
-}
 
 void GlobalAlignment::GlobalAlign(const char* a, const char* b, int n, int m, FragmentChain* chain) {
     if (n <= 0 || m <= 0) {
@@ -52,7 +48,7 @@ void GlobalAlignment::Traceback(const char* a, const char* b, int n, int m, Frag
     int previous = -1;
     do {
         const bool same = a[i - 1] == b[j - 1];
-        const int moves[3] = {score[i - 1][j - 1] + (same ? match : mismatch), insscore[i][j], delscore[i][j]};
+        const int moves[3] = {score[i - 1][j - 1] + pair_score(a[i - 1], b[j - 1]), insscore[i][j], delscore[i][j]};
         const int move = which_max(3, moves);
         int kind = move == 0 ? (same ? BLK : POI) : move == 1 ? INS : DEL;
 

@@ -4,6 +4,7 @@
 
 #include "align/fragment_chain.h"
 #include "align/linear_space_alignment.h"
+#include "containers/matrix.h"
 
 // End-to-end alignment of two stretches with affine gaps. Stretches of up to `capacity`
 // letters on each side use three full matrices allocated once per object; longer stretches
@@ -12,12 +13,11 @@ class GlobalAlignment {
 public:
     static constexpr int capacity = 3000;
 
-    int** score;     // best score of a[0..i) against b[0..j)
-    int** delscore;  // best such score ending with a DEL column
-    int** insscore;  // best such score ending with an INS column
+    Matrix<int> score;     // best score of a[0..i) against b[0..j)
+    Matrix<int> delscore;  // best such score ending with a DEL column
+    Matrix<int> insscore;  // best such score ending with an INS column
 
     GlobalAlignment();
-    ~GlobalAlignment();
     GlobalAlignment(const GlobalAlignment&) = delete;
     GlobalAlignment& operator=(const GlobalAlignment&) = delete;
 

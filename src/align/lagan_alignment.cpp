@@ -12,7 +12,7 @@ LaganAlignment::~LaganAlignment() = default;
 void LaganAlignment::LaganAlign(const char* a, const char* b, int n, int m, FragmentChain* chain) {
     LocalFragmentChain fragments;
     local->LocalAlign(a, b, n, m, &fragments);
-    local->Reset();  // the next call must start from an empty seed table
+    local->Reset();  // keeps the word index: the next search reuses it while the root is unchanged
     sparse->sparse_DP(&fragments);
     AlignAnchors(a, b, n, m, &fragments, chain);
 }
@@ -34,7 +34,7 @@ void LaganAlignment::AlignAnchors(const char* a, const char* b, int n, int m,
             // Align the anchor's last letters again together with the stretch after it, so
             // that a gap at the stretch's edge can slide into the anchor. The anchor keeps
             // at least one block column.
-            const int t = length > threshold - 1 ? threshold - 1 : length - 1;
+            const int t = length > seeds::threshold - 1 ? seeds::threshold - 1 : length - 1;
             global->GlobalAlign(a + eA + 1 - t, b + eB + 1 - t, gA + t, gB + t, chain);
             if (length - t > 0) chain->insert(BLK, length - t);
         } else if (gA > gB) {

@@ -5,6 +5,8 @@
 #include "align/affine_row.h"
 #include "align/scoring.h"
 
+using namespace scoring;
+
 namespace {
 
 // Far below any reachable score, yet safe to add a few gap scores to.
@@ -15,8 +17,6 @@ constexpr int reopenCost = gapc - gaps;
 // Traceback bits of one cell.
 constexpr unsigned char fromDiagonal = 0, fromDel = 1, fromIns = 2, sourceMask = 3;
 constexpr unsigned char delGoesOn = 4, insGoesOn = 8;
-
-inline int pairScore(char x, char y) { return x == y ? match : mismatch; }
 
 }  // namespace
 
@@ -163,7 +163,7 @@ int LinearSpaceAlignment::SolveSmall(int i0, int i1, int j0, int j1, bool afterD
             const int d = dOn ? del[j] + gapc : best[j] + gaps;
             const bool iOn = ins + gapc >= best[j - 1] + gaps;
             ins = iOn ? ins + gapc : best[j - 1] + gaps;
-            const int diag = diagonal + pairScore(ai, b[j - 1]);
+            const int diag = diagonal + pair_score(ai, b[j - 1]);
             unsigned char source = fromDiagonal;
             int h = diag;
             if (d > h) { h = d; source = fromDel; }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "align/scoring.h"
+#include "align/word_code.h"
 
 LocalFragmentChain::~LocalFragmentChain() { FreeLocalFragment(); }
 
@@ -35,102 +35,17 @@ void LocalFragmentChain::print(int flag) const {
     }
 }
 
-namespace {
-
-// The value of every byte as a letter of a word, as LetterToValue gives it: one load
-// instead of a branch per letter in the loops over every window.
-struct LetterValues {
-    unsigned char value[256] = {};
-    constexpr LetterValues() {
-        value[static_cast<unsigned char>('T')] = 1;
-        value[static_cast<unsigned char>('C')] = 2;
-        value[static_cast<unsigned char>('G')] = 3;
-    }
-};
-constexpr LetterValues letterValues;
-
-inline unsigned int ValueOf(char c) { return letterValues.value[static_cast<unsigned char>(c)]; }
-
-// Grows an uninitialised buffer to hold at least `needed` elements; its contents are lost.
-template <typename T>
-void EnsureCapacity(T*& buffer, unsigned int& capacity, unsigned int needed) {
-    if (needed <= capacity) return;
-    delete[] buffer;
-    buffer = nullptr;
-    capacity = 0;  // stays empty if the allocation throws
-    buffer = new T[needed];
-    capacity = needed;
-}
-
-}  // namespace
-
-LocalAlignment::LocalAlignment() { AllocateQuery(); }
-
-LocalAlignment::~LocalAlignment() {
-    FreeQueryTable();
-    delete[] diagonalEnd;
-}
-
-void LocalAlignment::AllocateQuery() {
-    wordStart = new unsigned int[tablelength + 1];
-    positionCapacity = poolPositions;
-    wordPositions = new unsigned int[positionCapacity];
-    indexValid = false;
-}
-
-void LocalAlignment::FreeQueryTable() {
-    delete[] wordStart;
-    delete[] wordPositions;
-    delete[] wordCodes;
-    delete[] indexedA;
-    delete[] keyStart;
-    delete[] keyPositions;
-    delete[] keyCodes;
-    delete[] keySlots;
-    keyStart = keyPositions = keySlots = nullptr;
-    keyCodes = nullptr;
-    keyStartCapacity = keyCapacity = keyCodeCapacity = keySlotCapacity = 0;
-    keyIndexValid = false;
-    wordStart = nullptr;
-    wordPositions = nullptr;
-    wordCodes = nullptr;
-    indexedA = nullptr;
-    positionCapacity = codeCapacity = indexedLength = indexedCapacity = 0;
-    indexValid = false;
-}
-
-// Nothing of one search leaks into the next: the word index is rebuilt whenever the next A
-// differs, and the diagonal index is cleared at the end of every search.
-void LocalAlignment::Reset() {}
-
-int LocalAlignment::LetterToValue(char c) {
-    switch (c) {
-        case 'T': return 1;
-        case 'C': return 2;
-        case 'G': return 3;
-        default: return 0;  // 'A' and every byte that is not T, C or G
-    }
-}
-
-void LocalAlignment::CounterValue(unsigned int out, unsigned long* code, unsigned int in) {
-    const unsigned int rolled = (static_cast<unsigned int>(*code) - out * coefficient) * 4 + in;
-    *code = rolled;
-}
-
-unsigned long LocalAlignment::WordCode(const char* word) {
-    unsigned long code = 0;
-    for (int k = 0; k < wordLength; ++k) code = code * 4 + LetterToValue(word[k]);
-    return code;
-}
+LocalAlignment::LocalAlignment()
+    : wordStart(seeds::table_length + 1), wordPositions(poolPositions) {}
 
 // wordCodes[i] = code of the word s[i..i + wordLength), for every window i.
 void LocalAlignment::ComputeWordCodes(const char* s, unsigned int windows) {
-    EnsureCapacity(wordCodes, codeCapacity, windows);
-    unsigned int code = static_cast<unsigned int>(WordCode(s));
-    wordCodes[0] = static_cast<unsigned short>(code);
+    unsigned short* codes = wordCodes.ensure(windows);
+    unsigned int code = seeds::word_code(s);
+    codes[0] = static_cast<unsigned short>(code);
     for (unsigned int i = 1; i < windows; ++i) {
-        code = ((code - ValueOf(s[i - 1]) * coefficient) << 2) + ValueOf(s[i + wordLength - 1]);
-        wordCodes[i] = static_cast<unsigned short>(code);
+        code = seeds::next_word_code(code, s[i - 1], s[i + wordLength - 1]);
+        codes[i] = static_cast<unsigned short>(code);
     }
 }
 
@@ -140,19 +55,20 @@ void LocalAlignment::AddQueryToTable() {
     const unsigned int positions = lenA - wordLength + 1;
     indexValid = false;  // until the index and the copy of A are complete
     keyIndexValid = false;
-    EnsureCapacity(wordPositions, positionCapacity, positions);
+    unsigned int* positionOf = wordPositions.ensure(positions);
+    unsigned int* start = wordStart.get();
     ComputeWordCodes(seqA, positions);
-    std::fill(wordStart, wordStart + tablelength + 1, 0u);
-    for (unsigned int i = 0; i < positions; ++i) ++wordStart[wordCodes[i]];
+    const unsigned short* codes = wordCodes.get();
+    std::fill(start, start + seeds::table_length + 1, 0u);
+    for (unsigned int i = 0; i < positions; ++i) ++start[codes[i]];
     unsigned int end = 0;
-    for (int c = 0; c <= tablelength; ++c) {
-        end += wordStart[c];
-        wordStart[c] = end;
+    for (int c = 0; c <= seeds::table_length; ++c) {
+        end += start[c];
+        start[c] = end;
     }
-    for (unsigned int i = 0; i < positions; ++i) wordPositions[--wordStart[wordCodes[i]]] = i;
+    for (unsigned int i = 0; i < positions; ++i) positionOf[--start[codes[i]]] = i;
 
-    EnsureCapacity(indexedA, indexedCapacity, lenA);
-    std::memcpy(indexedA, seqA, lenA);
+    std::memcpy(indexedA.ensure(lenA), seqA, lenA);
     indexedLength = lenA;
     indexValid = true;
 }
@@ -160,7 +76,7 @@ void LocalAlignment::AddQueryToTable() {
 // A hash of the seed key at `word` (its word code and the bytes word[8 .. seedKeyLength)),
 // reduced to `bits` bits.
 unsigned int LocalAlignment::KeySlot(unsigned int code, const char* word, unsigned int bits) {
-    static_assert(seedKeyLength == threshold, "a seed key spans the shortest fragment kept");
+    static_assert(seedKeyLength == seeds::threshold, "a seed key spans the shortest fragment kept");
     std::uint64_t head;
     std::uint32_t tail;
     std::memcpy(&head, word + wordLength, sizeof head);
@@ -181,36 +97,36 @@ void LocalAlignment::BuildKeyIndex() {
     keyBits = 1;
     while ((1u << keyBits) < positions) ++keyBits;
     const unsigned int slots = 1u << keyBits;
-    EnsureCapacity(keyStart, keyStartCapacity, slots + 1);
-    EnsureCapacity(keyPositions, keyCapacity, positions);
-    EnsureCapacity(keyCodes, keyCodeCapacity, positions);
-    EnsureCapacity(keySlots, keySlotCapacity, positions);
-    std::fill(keyStart, keyStart + slots + 1, 0u);
+    unsigned int* start = keyStart.ensure(slots + 1);
+    unsigned int* positionOf = keyPositions.ensure(positions);
+    unsigned short* codeOf = keyCodes.ensure(positions);
+    unsigned int* slotOf = keySlots.ensure(positions);
+    std::fill(start, start + slots + 1, 0u);
     if (positions > 0) {
-        unsigned int code = static_cast<unsigned int>(WordCode(seqA));
+        unsigned int code = seeds::word_code(seqA);
         for (unsigned int p = 0; p < positions; ++p) {
-            if (p > 0) code = ((code - ValueOf(seqA[p - 1]) * coefficient) << 2) + ValueOf(seqA[p + wordLength - 1]);
-            keySlots[p] = KeySlot(code, seqA + p, keyBits);
-            ++keyStart[keySlots[p]];
+            if (p > 0) code = seeds::next_word_code(code, seqA[p - 1], seqA[p + wordLength - 1]);
+            slotOf[p] = KeySlot(code, seqA + p, keyBits);
+            ++start[slotOf[p]];
         }
         unsigned int end = 0;
         for (unsigned int s = 0; s <= slots; ++s) {
-            end += keyStart[s];
-            keyStart[s] = end;
+            end += start[s];
+            start[s] = end;
         }
-        code = static_cast<unsigned int>(WordCode(seqA));
+        code = seeds::word_code(seqA);
         for (unsigned int p = 0; p < positions; ++p) {
-            if (p > 0) code = ((code - ValueOf(seqA[p - 1]) * coefficient) << 2) + ValueOf(seqA[p + wordLength - 1]);
-            const unsigned int k = --keyStart[keySlots[p]];
-            keyPositions[k] = p;
-            keyCodes[k] = static_cast<unsigned short>(code);
+            if (p > 0) code = seeds::next_word_code(code, seqA[p - 1], seqA[p + wordLength - 1]);
+            const unsigned int k = --start[slotOf[p]];
+            positionOf[k] = p;
+            codeOf[k] = static_cast<unsigned short>(code);
         }
     }
     keyIndexValid = true;
 }
 
 bool LocalAlignment::IndexHolds(const char* a, unsigned int length) const {
-    return indexValid && length == indexedLength && std::memcmp(a, indexedA, length) == 0;
+    return indexValid && length == indexedLength && std::memcmp(a, indexedA.get(), length) == 0;
 }
 
 int LocalAlignment::TestHit(const LocalFragmentNode* found, const LocalFragmentNode* candidate) {
@@ -233,7 +149,7 @@ int LocalAlignment::ExtendHit(LocalFragmentNode* candidate) const {
         ++endB;
         ++candidate->length;
     }
-    return candidate->length >= static_cast<unsigned int>(threshold) ? 1 : 0;
+    return candidate->length >= static_cast<unsigned int>(seeds::threshold) ? 1 : 0;
 }
 
 // Fragments on one diagonal are found in ascending startB and never overlap, and a
@@ -271,25 +187,23 @@ void LocalAlignment::LocalAlign(const char* a, const char* b, int lengthA, int l
 
     // Fragments already in the chain are not ordered by diagonal: test against them by scan.
     const bool indexed = chain->head == nullptr;
-    if (indexed && lenA + lenB > diagonalCapacity) {
-        delete[] diagonalEnd;
-        diagonalEnd = nullptr;
-        diagonalCapacity = static_cast<unsigned long>(lenA) + lenB;
-        diagonalEnd = new unsigned int[diagonalCapacity]();
-    }
+    if (indexed) diagonalEnd.ensure_zeroed(static_cast<std::size_t>(lenA) + lenB);
 
     const unsigned int windows = lenB - wordLength + 1;
     ComputeWordCodes(seqB, windows);
     // The index lookups of a window are random accesses: they are requested a few windows
     // ahead, the range start first and the positions it points at later.
     constexpr unsigned int startAhead = 16, positionsAhead = 8;
+    const unsigned short* codes = wordCodes.get();
+    const unsigned int* start = wordStart.get();
+    const unsigned int* positionOf = wordPositions.get();
     for (unsigned int j = 0; j < windows; ++j) {
-        if (j + startAhead < windows) __builtin_prefetch(wordStart + wordCodes[j + startAhead]);
-        if (j + positionsAhead < windows) __builtin_prefetch(wordPositions + wordStart[wordCodes[j + positionsAhead]]);
-        const unsigned int code = wordCodes[j];
-        const unsigned int first = wordStart[code], last = wordStart[code + 1];
+        if (j + startAhead < windows) __builtin_prefetch(start + codes[j + startAhead]);
+        if (j + positionsAhead < windows) __builtin_prefetch(positionOf + start[codes[j + positionsAhead]]);
+        const unsigned int code = codes[j];
+        const unsigned int first = start[code], last = start[code + 1];
         if (last - first <= largeWordBucket) {
-            for (unsigned int k = first; k < last; ++k) TryCandidate(wordPositions[k], j, indexed);
+            for (unsigned int k = first; k < last; ++k) TryCandidate(positionOf[k], j, indexed);
             continue;
         }
         // A candidate that fails to extend changes nothing, and only one whose seed key equals

@@ -1,6 +1,10 @@
 #pragma once
 
-// Seed finder: exact ungapped fragments of at least `threshold` letters shared by A and B.
+#include "align/scoring.h"
+#include "containers/grow_buffer.h"
+#include "platform/limits.h"
+
+// Seed finder: exact ungapped fragments of at least seeds::threshold letters shared by A and B.
 
 struct LocalFragmentNode {
     unsigned int startA;       // first position in A
@@ -35,8 +39,8 @@ public:
 
 class LocalAlignment {
 public:
-    static constexpr int wordLength = 8;
-    static constexpr unsigned int poolPositions = 65530;  // word starts held without growing
+    static constexpr int wordLength = seeds::word_length;
+    static constexpr unsigned int poolPositions = limits::sequence_buffer;  // word starts held without growing
 
     const char* seqA = nullptr;
     const char* seqB = nullptr;
@@ -45,21 +49,16 @@ public:
     LocalFragmentChain* chain = nullptr;
     // Word index of A: the positions of the word with code c are
     // wordPositions[wordStart[c] .. wordStart[c + 1]), in descending order.
-    unsigned int* wordStart = nullptr;      // tablelength + 1 offsets
-    unsigned int* wordPositions = nullptr;
+    GrowBuffer<unsigned int> wordStart;      // seeds::table_length + 1 offsets
+    GrowBuffer<unsigned int> wordPositions;
 
     LocalAlignment();
-    ~LocalAlignment();
     LocalAlignment(const LocalAlignment&) = delete;
     LocalAlignment& operator=(const LocalAlignment&) = delete;
 
-    void AllocateQuery();
-    void FreeQueryTable();
-    // Makes the next search start afresh. The word index of A may be kept: a search
-    // rebuilds it whenever its A differs from the A it was built from.
-    void Reset();
-    static int LetterToValue(char c);
-    static void CounterValue(unsigned int out, unsigned long* code, unsigned int in);
+    // Does nothing: no state of one search reaches the next. The word index is rebuilt
+    // whenever the next A differs, and the diagonal index is cleared at the end of a search.
+    void Reset() {}
     void AddQueryToTable();  // builds the word index of seqA[0..lenA)
     static int TestHit(const LocalFragmentNode* found, const LocalFragmentNode* candidate);
     int TestHitTable(const LocalFragmentNode* candidate) const;
@@ -69,39 +68,30 @@ public:
     void LocalAlign(const char* a, const char* b, int lenA, int lenB, LocalFragmentChain* chain);
 
 private:
-    unsigned int positionCapacity = 0;
-    unsigned short* wordCodes = nullptr;  // code of every window of A or B, reused per search
-    unsigned int codeCapacity = 0;
+    GrowBuffer<unsigned short> wordCodes;  // code of every window of A or B, reused per search
     // The A the word index was built from; a search with the same A reuses the index.
-    char* indexedA = nullptr;
+    GrowBuffer<char> indexedA;
     unsigned int indexedLength = 0;
-    unsigned int indexedCapacity = 0;
     bool indexValid = false;
     // End in A (startA + length) of the last fragment found on each diagonal
     // (startA - startB + lenB - 1) during a search; 0 while the diagonal has none.
-    unsigned int* diagonalEnd = nullptr;
-    unsigned long diagonalCapacity = 0;
+    GrowBuffer<unsigned int> diagonalEnd;
 
     // Index of A by seed key: the code of the word at p and the raw bytes A[p+8 .. p+seedKeyLength).
-    // Only a candidate whose key equals that of its window of B can extend to `threshold`, so
+    // Only a candidate whose key equals that of its window of B can extend to seeds::threshold, so
     // windows whose word has many positions in A (lower-case or N-rich A, repeats) look up
     // their key here instead of trying every position of the word. Built on first need for
     // the indexed A. The positions of hash slot s are keyPositions[keyStart[s] ..
     // keyStart[s + 1]), descending; keyCodes holds the word code of each of these positions.
     static constexpr unsigned int seedKeyLength = 20;
     static constexpr unsigned int largeWordBucket = 64;
-    unsigned int* keyStart = nullptr;
-    unsigned int keyStartCapacity = 0;
+    GrowBuffer<unsigned int> keyStart;
     unsigned int keyBits = 0;
-    unsigned int* keyPositions = nullptr;
-    unsigned short* keyCodes = nullptr;
-    unsigned int keyCapacity = 0;
-    unsigned int keyCodeCapacity = 0;
-    unsigned int* keySlots = nullptr;  // slot of every position while the index is built
-    unsigned int keySlotCapacity = 0;
+    GrowBuffer<unsigned int> keyPositions;
+    GrowBuffer<unsigned short> keyCodes;
+    GrowBuffer<unsigned int> keySlots;  // slot of every position while the index is built
     bool keyIndexValid = false;
 
-    static unsigned long WordCode(const char* word);
     static unsigned int KeySlot(unsigned int code, const char* word, unsigned int bits);
     void BuildKeyIndex();
     void TryCandidate(unsigned int startA, unsigned int startB, bool indexed);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "align/matrix.h"
+#include "align/which_max.h"
 #include "containers/avl_tree.h"
 
 namespace {
@@ -26,7 +26,7 @@ void SparseDynamicProgramming::sparse_DP(LocalFragmentChain* chain) {
         along_a->insert(Twoints(end_a(f), end_b(f), false), f);
     }
     X_tree = along_a.get();
-    find_vis(1);
+    find_vis(sweep::along_a);
 
     // Sweep along B: the nearest fragment left of each start point, then the scores.
     auto along_b = std::make_unique<AVLtree<Twoints>>();
@@ -35,7 +35,7 @@ void SparseDynamicProgramming::sparse_DP(LocalFragmentChain* chain) {
         along_b->insert(Twoints(end_b(f), end_a(f), false), f);
     }
     X_tree = along_b.get();
-    find_vis(2);
+    find_vis(sweep::along_b);
 
     auto staircase = std::make_unique<AVLtree<int>>();
     Y_tree = staircase.get();
@@ -63,15 +63,17 @@ void SparseDynamicProgramming::find_vis_subtree(AVLnode<Twoints>* node, int w) {
     LocalFragmentNode* f = fragment_of(node->data);
     const int d = diagonal(f);
     if (node->key.isstart) {
-        const AVLnode<int>* g = Y_tree->search(d, w);
+        // Below along A is the next greater diagonal, left along B the next smaller one.
+        const int mode = w == sweep::along_a ? avl_search::next_greater : avl_search::next_smaller;
+        const AVLnode<int>* g = Y_tree->search(d, mode);
         Y_tree->insert(d, f);
         LocalFragmentNode* seen = g != nullptr ? fragment_of(g->data) : nullptr;
-        if (w == 1)
+        if (w == sweep::along_a)
             f->vis_down = seen;
         else
             f->vis_left = seen;
     } else {
-        Y_tree->remove(Y_tree->search(d, 4));
+        Y_tree->remove(Y_tree->search(d, avl_search::equal_or_greater));
     }
     find_vis_subtree(node->right, w);
 }
@@ -86,7 +88,7 @@ void SparseDynamicProgramming::scan_X_subtree(AVLnode<Twoints>* node) {
     if (node->key.isstart) {
         // Best chain ending in f: after the best closed fragment strictly before it, or
         // overlapping its nearest visible fragment on the left or below.
-        const AVLnode<int>* g = Y_tree->search(static_cast<int>(f->startA), 2);
+        const AVLnode<int>* g = Y_tree->search(static_cast<int>(f->startA), avl_search::next_smaller);
         LocalFragmentNode* strict = g != nullptr ? fragment_of(g->data) : nullptr;
         LocalFragmentNode* L = f->vis_left;
         LocalFragmentNode* D = f->vis_down;
@@ -102,10 +104,10 @@ void SparseDynamicProgramming::scan_X_subtree(AVLnode<Twoints>* node) {
         // Staircase: an entry holds the best closed fragment up to its endA key.
         const int e = end_a(f);
         const unsigned score = static_cast<unsigned>(f->score);
-        const AVLnode<int>* g = Y_tree->search(e, 2);
+        const AVLnode<int>* g = Y_tree->search(e, avl_search::next_smaller);
         if (g == nullptr || score > score_of(g)) {
-            for (AVLnode<int>* h = Y_tree->search(e, 4); h != nullptr && score_of(h) <= score;
-                 h = Y_tree->search(e, 4))
+            for (AVLnode<int>* h = Y_tree->search(e, avl_search::equal_or_greater); h != nullptr && score_of(h) <= score;
+                 h = Y_tree->search(e, avl_search::equal_or_greater))
                 Y_tree->remove(h);
             Y_tree->insert(e, f);
         }

@@ -23,6 +23,13 @@ struct Twoints {
     bool operator<=(const Twoints& o) const { return !(*this > o); }
 };
 
+// Which sweep find_vis makes: along A it finds each fragment's nearest fragment below,
+// along B the nearest on its left.
+namespace sweep {
+inline constexpr int along_a = 1;
+inline constexpr int along_b = 2;
+}  // namespace sweep
+
 // Chooses the best-scoring chain of seed fragments by plane sweeps.
 class SparseDynamicProgramming {
 public:

@@ -1,11 +1,26 @@
 #pragma once
 
-#include "align/matrix.h"
+#include <algorithm>
 
 // Height-balanced binary search tree mapping keys to untyped data pointers, with order
 // queries. The tree hangs below a header node so that a rotation at the root is handled
 // like a rotation anywhere else. Equal keys are allowed: a key equal to a node's key goes
 // into that node's right subtree, so equal keys keep their insertion order in-order.
+// Modes of AVLtree::search.
+namespace avl_search {
+inline constexpr int equal = 0;
+inline constexpr int next_greater = 1;      // smallest key greater than the one asked
+inline constexpr int next_smaller = 2;      // largest key smaller than the one asked
+inline constexpr int equal_or_smaller = 3;  // equal, else the largest smaller
+inline constexpr int equal_or_greater = 4;  // equal, else the smallest greater
+}  // namespace avl_search
+
+// Sides of a child below its parent.
+namespace avl_side {
+inline constexpr int left = 0;
+inline constexpr int right = 1;
+}  // namespace avl_side
+
 template <class T>
 class AVLnode {
 public:
@@ -41,12 +56,12 @@ public:
     void insert(T key, void* data) {
         AVLnode<T>* node = new AVLnode<T>(key, data);
         if (header.left == nullptr) {
-            join(node, &header, 0);
+            join(node, &header, avl_side::left);
             return;
         }
         AVLnode<T>* p = header.left;
         for (;;) {
-            const int side = key >= p->key ? 1 : 0;
+            const int side = key >= p->key ? avl_side::right : avl_side::left;
             AVLnode<T>* next = side ? p->right : p->left;
             if (next == nullptr) {
                 join(node, p, side);
@@ -65,21 +80,21 @@ public:
         }
     }
 
-    // Order query walking down once from the root. Modes: 0 equal; 1 smallest greater;
-    // 2 largest smaller; 3 equal, else largest smaller; 4 equal, else smallest greater.
-    // Any other mode gives null.
+    // Order query walking down once from the root; `mode` is one of avl_search. Any other
+    // mode gives null.
     AVLnode<T>* search(T key, int mode) const {
-        if (mode < 0 || mode > 4) return nullptr;
+        using namespace avl_search;
+        if (mode < equal || mode > equal_or_greater) return nullptr;
         AVLnode<T>* found = nullptr;
         AVLnode<T>* n = header.left;
         while (n != nullptr) {
-            if (mode != 1 && mode != 2 && key == n->key) return n;
+            if (mode != next_greater && mode != next_smaller && key == n->key) return n;
             switch (mode) {
-            case 0:
+            case equal:
                 n = key < n->key ? n->left : n->right;
                 break;
-            case 1:
-            case 4:
+            case next_greater:
+            case equal_or_greater:
                 if (n->key > key) {
                     found = n;
                     n = n->left;
@@ -87,7 +102,7 @@ public:
                     n = n->right;
                 }
                 break;
-            default:  // 2 and 3
+            default:  // next_smaller and equal_or_smaller
                 if (n->key < key) {
                     found = n;
                     n = n->right;
@@ -97,7 +112,7 @@ public:
                 break;
             }
         }
-        return mode == 0 ? nullptr : found;
+        return mode == equal ? nullptr : found;
     }
 
     // Removes the entry held by `n`. With two children the node object stays and takes
@@ -126,24 +141,24 @@ public:
         }
     }
 
-    // Rebalances the child of `P` on `side` (0 left, 1 right).
+    // Rebalances the child of `P` on `side` (an avl_side).
     void rotate(AVLnode<T>* P, int side) {
         AVLnode<T>* C = side ? P->right : P->left;
         if (C->balance > 0) {
             AVLnode<T>* L = C->left;
             if (L->balance >= 0) {
                 join(L, P, side);
-                join(L->right, C, 0);
-                join(C, L, 1);
+                join(L->right, C, avl_side::left);
+                join(C, L, avl_side::right);
                 updated(C);
                 updated(L);
             } else {
                 AVLnode<T>* M = L->right;
                 join(M, P, side);
-                join(M->left, L, 1);
-                join(M->right, C, 0);
-                join(L, M, 0);
-                join(C, M, 1);
+                join(M->left, L, avl_side::right);
+                join(M->right, C, avl_side::left);
+                join(L, M, avl_side::left);
+                join(C, M, avl_side::right);
                 updated(C);
                 updated(L);
                 updated(M);
@@ -152,17 +167,17 @@ public:
             AVLnode<T>* R = C->right;
             if (R->balance <= 0) {
                 join(R, P, side);
-                join(R->left, C, 1);
-                join(C, R, 0);
+                join(R->left, C, avl_side::right);
+                join(C, R, avl_side::left);
                 updated(C);
                 updated(R);
             } else {
                 AVLnode<T>* M = R->left;
                 join(M, P, side);
-                join(M->left, C, 1);
-                join(M->right, R, 0);
-                join(C, M, 0);
-                join(R, M, 1);
+                join(M->left, C, avl_side::right);
+                join(M->right, R, avl_side::left);
+                join(C, M, avl_side::left);
+                join(R, M, avl_side::right);
                 updated(C);
                 updated(R);
                 updated(M);
@@ -175,12 +190,12 @@ public:
         const int hl = n->left != nullptr ? n->left->height : 0;
         const int hr = n->right != nullptr ? n->right->height : 0;
         const int before = n->height;
-        n->height = max(hl, hr) + 1;
+        n->height = std::max(hl, hr) + 1;
         n->balance = hl - hr;
         return n->height != before;
     }
 
-    // Makes `child` the left (side 0) or right (side 1) child of `parent`; either may be null.
+    // Makes `child` the child of `parent` on `side` (an avl_side); either may be null.
     void join(AVLnode<T>* child, AVLnode<T>* parent, int side) {
         if (parent != nullptr) (side ? parent->right : parent->left) = child;
         if (child != nullptr) child->parent = parent;
@@ -195,5 +210,5 @@ public:
     }
 
 private:
-    static int side_of(const AVLnode<T>* n) { return n->parent->right == n ? 1 : 0; }
+    static int side_of(const AVLnode<T>* n) { return n->parent->right == n ? avl_side::right : avl_side::left; }
 };

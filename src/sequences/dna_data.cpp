@@ -6,43 +6,10 @@
 
 #include "platform/error.h"
 
-DNAdata::DNAdata() : seqlen(nullptr), seq(nullptr), seqname(nullptr) {
-    // Left uninitialised: pages of slots that are never filled cost no memory.
-    try {
-        seqname = sequence(name_width, max_sequences);
-        seq = sequence(text_width, max_sequences);
-        seqlen = new int[max_sequences];
-    } catch (...) {
-        free_sequence(seq);
-        free_sequence(seqname);
-        throw;
-    }
-}
-
-DNAdata::~DNAdata() {
-    free_sequence(seqname);
-    free_sequence(seq);
-    delete[] seqlen;
-}
-
-char** DNAdata::sequence(int width, int count) {
-    char* block = new char[static_cast<long>(width) * count];
-    char** rows;
-    try {
-        rows = new char*[count];
-    } catch (...) {
-        delete[] block;
-        throw;
-    }
-    for (int i = 0; i < count; ++i) rows[i] = block + static_cast<long>(i) * width;
-    return rows;
-}
-
-void DNAdata::free_sequence(char** table) {
-    if (table == nullptr) return;
-    delete[] table[0];
-    delete[] table;
-}
+DNAdata::DNAdata()
+    : seqlen(std::make_unique_for_overwrite<int[]>(max_sequences)),
+      seq(max_sequences, text_width),
+      seqname(max_sequences, name_width) {}
 
 void DNAdata::AddSequence(const char* text, const char* name) {
     if (nseq >= max_sequences) throw KeldoError("too many sequences: the store holds at most " + std::to_string(max_sequences));

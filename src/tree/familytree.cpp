@@ -3,55 +3,49 @@
 #include <cstring>
 
 #include "tree/placement_index.h"
+#include "align/lagan_alignment.h"
+
+namespace {
+
+template <class T>
+std::unique_ptr<T[]> frame_buffer() {
+    // Left uninitialised: the frame is written before it is read.
+    return std::make_unique_for_overwrite<T[]>(familytree::buffer_size);
+}
+
+}  // namespace
 
 familytree::familytree()
-    : comb_root(new char[buffer_size]),
-      root_seq(new char[buffer_size]),
-      new_seq(new char[buffer_size]),
-      loci_id(new int[buffer_size]),
-      pos_id(new int[buffer_size]),
-      crs_pos(new int[buffer_size]),
-      crs_ins(new int[buffer_size]),
-      seq_nodes(new phylonode*[max_sequences]),
-      aligner(std::make_unique<LaganAlignment>()),
-      spare_comb_root(new char[buffer_size]),
-      spare_root_seq(new char[buffer_size]),
-      node_seq(new char[buffer_size]),
-      parent_seq(new char[buffer_size]),
-      spare_loci_id(new int[buffer_size]),
-      site_weight(new int[buffer_size]),
-      bars(300, 0) {
+    : comb_root(frame_buffer<char>()),
+      root_seq(frame_buffer<char>()),
+      new_seq(frame_buffer<char>()),
+      loci_id(frame_buffer<int>()),
+      pos_id(frame_buffer<int>()),
+      crs_pos(frame_buffer<int>()),
+      crs_ins(frame_buffer<int>()),
+      seq_nodes(std::make_unique<phylonode*[]>(max_sequences)),
+      spare_comb_root(frame_buffer<char>()),
+      spare_root_seq(frame_buffer<char>()),
+      node_seq(frame_buffer<char>()),
+      parent_seq(frame_buffer<char>()),
+      spare_loci_id(frame_buffer<int>()),
+      site_weight(frame_buffer<int>()) {
     top.SetNode(-1);
-    for (int i = 0; i < max_sequences; ++i) seq_nodes[i] = nullptr;
     for (int i = 0; i < buffer_size; ++i) site_weight[i] = 1;
 }
 
-familytree::~familytree() {
-    free_familytree();
-    for (char* text : {comb_root, root_seq, new_seq, spare_comb_root, spare_root_seq, node_seq, parent_seq})
-        delete[] text;
-    for (int* array : {loci_id, pos_id, crs_pos, crs_ins, spare_loci_id, site_weight}) delete[] array;
-    delete[] seq_nodes;
+familytree::~familytree() = default;
+
+void familytree::release_markers(phylonode* node) {
+    pool.release_markers(node->markers->next);
+    node->markers->next = nullptr;
 }
 
 void familytree::free_familytree() {
     placement_index.reset();
-    free_familytree_from_node(top.lchild);
     top.lchild = nullptr;
-}
-
-// Iterative post-order release, so that a deep tree cannot exhaust the call stack.
-void familytree::free_familytree_from_node(phylonode* node) {
-    std::vector<phylonode*> pending;
-    if (node != nullptr) pending.push_back(node);
-    while (!pending.empty()) {
-        phylonode* n = pending.back();
-        pending.pop_back();
-        if (n->lchild != nullptr) pending.push_back(n->lchild);
-        if (n->rchild != nullptr) pending.push_back(n->rchild);
-        if (n->id >= 0 && n->id < max_sequences && seq_nodes[n->id] == n) seq_nodes[n->id] = nullptr;
-        delete n;
-    }
+    for (int i = 0; i < max_sequences; ++i) seq_nodes[i] = nullptr;
+    pool.clear();
 }
 
 void familytree::join_tree(phylonode* child, phylonode* parent, int side) {

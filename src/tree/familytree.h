@@ -2,43 +2,45 @@
 
 #include <cstdio>
 #include <memory>
-#include <vector>
 
-#include "align/lagan_alignment.h"
+#include "platform/limits.h"
+#include "tree/node_pool.h"
 #include "tree/phylonode.h"
 
 class DNAdata;
 class PlacementIndex;
+class FragmentChain;
+class LaganAlignment;
 
 // The mutation tree with its common column frame. Every sequence is written into the frame
 // (one column per alignment column, each column with a stable site id); the root holds a
 // whole sequence in `root_seq`, every other node only the markers of the branch above it.
 class familytree {
 public:
-    static constexpr int max_columns = 65529;
-    static constexpr int buffer_size = max_columns + 1;  // frame texts keep a terminating zero
-    static constexpr int max_sequences = 2000;
+    static constexpr int max_columns = limits::max_sequence_length;
+    static constexpr int buffer_size = limits::sequence_buffer;  // frame texts keep a terminating zero
+    static constexpr int max_sequences = limits::max_sequences;
 
-    // Frame buffers, allocated once at full size; the spare ones are exchanged by pointer.
-    char* comb_root;
-    char* root_seq;
-    char* new_seq;
-    int* loci_id;     // site id of each column
-    int* pos_id;      // column of each site id
-    int* crs_pos;     // reference position of each column
-    int* crs_ins;     // offset inside an insertion after that reference position
+    // Frame buffers, allocated once at full size; the spare ones are exchanged with std::swap.
+    std::unique_ptr<char[]> comb_root;
+    std::unique_ptr<char[]> root_seq;
+    std::unique_ptr<char[]> new_seq;
+    std::unique_ptr<int[]> loci_id;     // site id of each column
+    std::unique_ptr<int[]> pos_id;      // column of each site id
+    std::unique_ptr<int[]> crs_pos;     // reference position of each column
+    std::unique_ptr<int[]> crs_ins;     // offset inside an insertion after that reference position
     int ncol = 0;
     int nseq = 0;
-    phylonode top;                  // its lchild is the root
-    phylonode** seq_nodes;          // node of each sequence index, non-owning
-    std::unique_ptr<LaganAlignment> aligner;
-    char* spare_comb_root;
-    char* spare_root_seq;
-    char* node_seq;
-    char* parent_seq;
-    int* spare_loci_id;
-    int* site_weight;
-    std::vector<char> bars;         // per-depth drawing flags of the dendrogram
+    phylonode top;                      // its lchild is the root
+    std::unique_ptr<phylonode*[]> seq_nodes;  // node of each sequence index, non-owning
+    std::unique_ptr<LaganAlignment> aligner;  // made on the first alignment: loading a tree needs none
+    std::unique_ptr<char[]> spare_comb_root;
+    std::unique_ptr<char[]> spare_root_seq;
+    std::unique_ptr<char[]> node_seq;
+    std::unique_ptr<char[]> parent_seq;
+    std::unique_ptr<int[]> spare_loci_id;
+    std::unique_ptr<int[]> site_weight;
+    NodePool pool;                      // owns every node below `top` and every marker
     // The placement search's index of the tree, made on first use; dropped by every change
     // of the tree or of the site weights other than a placement, which keeps it up to date.
     std::unique_ptr<PlacementIndex> placement_index;
@@ -49,8 +51,12 @@ public:
     familytree& operator=(const familytree&) = delete;
 
     // Tree model
+    phylonode* new_node(int id) { return pool.node(id); }
+    marker* new_marker(int site, char from, char to, marker* next) { return pool.make_marker(site, from, to, next); }
+    // Hands the node's markers back to the pool; the node keeps an empty list.
+    void release_markers(phylonode* node);
+    // Releases every node and marker: the tree is empty, no sequence has a node.
     void free_familytree();
-    void free_familytree_from_node(phylonode* node);
     static void join_tree(phylonode* child, phylonode* parent, int side);
     void get_sequence(const phylonode* node, char* out) const;
     void Is_human_mtdna();
@@ -70,7 +76,7 @@ public:
 
     // Reference coordinates and rooting
     void SetCRS(int index);
-    int* GetCRSInfo() { return crs_pos; }
+    int* GetCRSInfo() { return crs_pos.get(); }
     void SetRoot(int index);
     void SetRootTopologyOnly(int index);
 
@@ -82,7 +88,7 @@ public:
     // Dendrogram
     void print_one_marker(FILE* file, int site) const;
     void print_one_node(FILE* file, const phylonode* node) const;
-    void print_tree_from_node(FILE* file, const phylonode* node, int depth);
+    void print_tree_from_node(FILE* file, const phylonode* node, int depth) const;
     void print_tree_to_file(const char* path);
 
     // Tree file
@@ -93,5 +99,4 @@ public:
 
     // Export
     void SaveAlignedSeq(DNAdata* store);
-    void print();
 };

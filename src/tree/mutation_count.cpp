@@ -2,29 +2,12 @@
 
 #include <vector>
 
-// A substitution is one event; a run of insertions (or of deletions) in consecutive columns,
-// following one another directly in the list, is one event however long it is.
+#include "tree/mutation_events.h"
+
 int familytree::count_one_node(const phylonode* node) const {
     int events = 0;
-    int insertion_run = 0;
-    int deletion_run = 0;
-    int previous_column = 0;
-    for (const marker* m = node->markers->next; m != nullptr; m = m->next) {
-        int column = pos_id[m->site];
-        bool adjacent = column == previous_column + 1;
-        bool insertion = m->from == '-';
-        bool deletion = !insertion && m->to == '-';
-        if (insertion_run != 0 && !(insertion && adjacent)) insertion_run = 0;
-        if (deletion_run != 0 && !(deletion && adjacent)) deletion_run = 0;
-        if (insertion) {
-            if (insertion_run++ == 0) ++events;
-        } else if (deletion) {
-            if (deletion_run++ == 0) ++events;
-        } else {
-            ++events;
-        }
-        previous_column = column;
-    }
+    MutationEvents walk(node, pos_id.get());
+    for (MutationEvent event; walk.next(event);) ++events;
     return events;
 }
 

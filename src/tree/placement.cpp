@@ -42,8 +42,8 @@ bool same_eight_columns(const char* a, const char* b, const char* c, int first) 
     return ((x ^ y) | (x ^ z)) == 0;
 }
 
-void push_marker(phylonode* node, int site, char from, char to) {
-    node->markers->next = new marker(site, from, to, node->markers->next);
+void push_marker(familytree& tree, phylonode* node, int site, char from, char to) {
+    node->markers->next = tree.new_marker(site, from, to, node->markers->next);
 }
 
 }  // namespace
@@ -54,9 +54,9 @@ void push_marker(phylonode* node, int site, char from, char to) {
 // The new sequence's letter of every site is gathered first into `node_seq` (free until the
 // placement rebuilds it), so that each marker costs one lookup instead of two dependent ones.
 phylonode* familytree::calculate_abvalue_from_node(phylonode* node) {
-    char* state_of_site = node_seq;
+    char* state_of_site = node_seq.get();
     for (int c = 0; c < ncol; ++c) state_of_site[loci_id[c]] = new_seq[c];
-    const int* weight = site_weight;
+    const int* weight = site_weight.get();
     phylonode* best = node;
     for (phylonode* n = node; n != nullptr; n = next_in_preorder(n, node)) {
         // The children come next in the walk: their loads overlap with this node's markers.
@@ -92,10 +92,9 @@ void familytree::add_tree(const char* seq, int index) {
         throw std::logic_error("sequence index " + std::to_string(index) + " is already in the tree");
     if (top.lchild == nullptr) {
         InitializeCombRoot(seq);
-        auto root = std::make_unique<phylonode>(index);
-        join_tree(root.get(), nullptr, 0);
-        top.lchild = root.get();
-        seq_nodes[index] = root.release();
+        phylonode* root = new_node(index);
+        top.lchild = root;
+        seq_nodes[index] = root;
     } else {
         InputNewSequence(seq);
         place_merged_sequence(*this, index);
@@ -108,14 +107,14 @@ namespace {
 
 // Second sequence: the root's only child, with a marker for every column it differs in.
 void attach_below_root(familytree& tree, phylonode* root, int index) {
-    auto leaf = std::make_unique<phylonode>(index);
+    phylonode* leaf = tree.new_node(index);
     for (int c = tree.ncol - 1; c >= 0; --c) {
         char r = tree.root_seq[c];
         char n = tree.new_seq[c];
-        if (r != n) push_marker(leaf.get(), tree.loci_id[c], r, n);
+        if (r != n) push_marker(tree, leaf, tree.loci_id[c], r, n);
     }
-    familytree::join_tree(leaf.get(), root, 0);
-    tree.seq_nodes[index] = leaf.release();
+    familytree::join_tree(leaf, root, 0);
+    tree.seq_nodes[index] = leaf;
     tree.placement_index.reset();  // made with the first search, once the root has a child
 }
 
@@ -123,15 +122,15 @@ void attach_below_root(familytree& tree, phylonode* root, int index) {
 // best and the new leaf; the three branches that meet there are recomputed column by column.
 void attach_beside(familytree& tree, phylonode* best, int index) {
     phylonode* parent = best->parent;
-    tree.get_sequence(best, tree.node_seq);
-    tree.get_sequence(parent, tree.parent_seq);
+    tree.get_sequence(best, tree.node_seq.get());
+    tree.get_sequence(parent, tree.parent_seq.get());
 
-    auto inner = std::make_unique<phylonode>(-1);
-    auto leaf = std::make_unique<phylonode>(index);
+    phylonode* inner = tree.new_node(-1);
+    phylonode* leaf = tree.new_node(index);
     phylonode best_branch(-1);  // holds best's new list until the old one is released
-    const char* s_seq = tree.node_seq;
-    const char* p_seq = tree.parent_seq;
-    const char* n_seq = tree.new_seq;
+    const char* s_seq = tree.node_seq.get();
+    const char* p_seq = tree.parent_seq.get();
+    const char* n_seq = tree.new_seq.get();
     // Built from the last column to the first, each marker in front: lists end up ascending.
     for (int c = tree.ncol - 1; c >= 0; --c) {
         if (c >= 7 && same_eight_columns(s_seq, p_seq, n_seq, c - 7)) {
@@ -142,26 +141,26 @@ void attach_beside(familytree& tree, phylonode* best, int index) {
         if (s == p && n == s) continue;
         int site = tree.loci_id[c];
         if (s == p) {
-            push_marker(leaf.get(), site, s, n);
+            push_marker(tree, leaf, site, s, n);
         } else if (n == s) {
-            push_marker(inner.get(), site, p, n);
+            push_marker(tree, inner, site, p, n);
         } else if (n == p) {
-            push_marker(&best_branch, site, p, s);
+            push_marker(tree, &best_branch, site, p, s);
         } else {
             // All three differ: the inner node cannot be decided and takes 'N'. A branch
             // whose end already is 'N' does not change the state and gets no marker.
-            if (s != 'N') push_marker(&best_branch, site, 'N', s);
-            if (p != 'N') push_marker(inner.get(), site, p, 'N');
-            if (n != 'N') push_marker(leaf.get(), site, 'N', n);
+            if (s != 'N') push_marker(tree, &best_branch, site, 'N', s);
+            if (p != 'N') push_marker(tree, inner, site, p, 'N');
+            if (n != 'N') push_marker(tree, leaf, site, 'N', n);
         }
     }
 
-    best->free_markers();
+    tree.release_markers(best);
     best->markers->next = best_branch.markers->next;
     best_branch.markers->next = nullptr;
 
-    phylonode* i = inner.release();
-    phylonode* l = leaf.release();
+    phylonode* i = inner;
+    phylonode* l = leaf;
     if (parent->lchild == best) {
         familytree::join_tree(i, parent, 0);
         familytree::join_tree(best, i, 0);

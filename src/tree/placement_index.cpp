@@ -116,8 +116,8 @@ int PlacementIndex::new_handle(phylonode* node, int position, std::int64_t key) 
 }
 
 phylonode* PlacementIndex::best_node(const familytree& tree) {
-    const char* seq = tree.new_seq;
-    const char* root = tree.root_seq;
+    const char* seq = tree.new_seq.get();
+    const char* root = tree.root_seq.get();
     const int ncol = tree.ncol;
     for (int c = 0; c < ncol; ++c) {
         // Most columns agree with the root: a word of them is passed over with one test.

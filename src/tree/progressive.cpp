@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "align/fragment_chain.h"
+#include "align/lagan_alignment.h"
 #include "platform/error.h"
 #include "tree/familytree.h"
 
@@ -42,8 +44,8 @@ void familytree::InitializeCombRoot(const char* seq) {
     std::size_t length = std::strlen(seq);
     if (length > static_cast<std::size_t>(max_columns)) throw KeldoError(frame_limit_message());
     ncol = static_cast<int>(length);
-    std::memcpy(comb_root, seq, length + 1);
-    std::memcpy(root_seq, seq, length + 1);
+    std::memcpy(comb_root.get(), seq, length + 1);
+    std::memcpy(root_seq.get(), seq, length + 1);
     for (int c = 0; c < ncol; ++c) loci_id[c] = pos_id[c] = c;
 }
 
@@ -51,8 +53,9 @@ void familytree::InputNewSequence(const char* seq) {
     std::size_t length = std::strlen(seq);
     // Every letter of the sequence takes a column of its own, so a longer one cannot fit.
     if (length > static_cast<std::size_t>(max_columns)) throw KeldoError(frame_limit_message());
+    if (!aligner) aligner = std::make_unique<LaganAlignment>();
     FragmentChain chain;
-    aligner->LaganAlign(comb_root, seq, ncol, static_cast<int>(length), &chain);
+    aligner->LaganAlign(comb_root.get(), seq, ncol, static_cast<int>(length), &chain);
     reconstruct_seq(seq, &chain);
 }
 
@@ -67,40 +70,44 @@ void familytree::reconstruct_seq(const char* seq, const FragmentChain* chain) {
                                " of " + std::to_string(seq_length) + " letters");
     if (ncol + totals.opened > max_columns) throw KeldoError(frame_limit_message());
 
+    char* const merged_root = spare_comb_root.get();
+    char* const merged_root_seq = spare_root_seq.get();
+    char* const merged_new = new_seq.get();
+    int* const merged_ids = spare_loci_id.get();
     int out = 0, a = 0, b = 0, opened = 0;
     for (const FragmentNode* run = chain->head; run != nullptr; run = run->next) {
         int length = run->length;
         switch (run->type) {
         case INS:
-            std::memcpy(spare_comb_root + out, seq + a, length);
-            std::memcpy(new_seq + out, seq + a, length);
-            AddBlank(spare_root_seq, out, length);
-            AddBlankNum(spare_loci_id, out, ncol + opened, length);
+            std::memcpy(merged_root + out, seq + a, length);
+            std::memcpy(merged_new + out, seq + a, length);
+            AddBlank(merged_root_seq, out, length);
+            AddBlankNum(merged_ids, out, ncol + opened, length);
             a += length;
             opened += length;
             break;
         case DEL:
-            std::memcpy(spare_comb_root + out, comb_root + b, length);
-            AddBlank(new_seq, out, length);
-            std::memcpy(spare_root_seq + out, root_seq + b, length);
-            numcpy(spare_loci_id, loci_id, out, b, length);
+            std::memcpy(merged_root + out, comb_root.get() + b, length);
+            AddBlank(merged_new, out, length);
+            std::memcpy(merged_root_seq + out, root_seq.get() + b, length);
+            numcpy(merged_ids, loci_id.get(), out, b, length);
             b += length;
             break;
         default:  // POI and BLK: a letter on both sides
-            std::memcpy(spare_comb_root + out, comb_root + b, length);
-            std::memcpy(new_seq + out, seq + a, length);
-            std::memcpy(spare_root_seq + out, root_seq + b, length);
-            numcpy(spare_loci_id, loci_id, out, b, length);
+            std::memcpy(merged_root + out, comb_root.get() + b, length);
+            std::memcpy(merged_new + out, seq + a, length);
+            std::memcpy(merged_root_seq + out, root_seq.get() + b, length);
+            numcpy(merged_ids, loci_id.get(), out, b, length);
             a += length;
             b += length;
             break;
         }
         out += length;
     }
-    spare_comb_root[out] = '\0';
-    spare_root_seq[out] = '\0';
-    new_seq[out] = '\0';
-    for (int c = 0; c < out; ++c) pos_id[spare_loci_id[c]] = c;
+    merged_root[out] = '\0';
+    merged_root_seq[out] = '\0';
+    merged_new[out] = '\0';
+    for (int c = 0; c < out; ++c) pos_id[merged_ids[c]] = c;
     ncol = out;
     std::swap(comb_root, spare_comb_root);
     std::swap(root_seq, spare_root_seq);

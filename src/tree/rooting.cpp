@@ -7,7 +7,7 @@
 namespace {
 
 // The node of a sequence index, or null when the index is out of range or has no node.
-phylonode* node_of(phylonode* const* seq_nodes, int index) {
+phylonode* node_of(const std::unique_ptr<phylonode*[]>& seq_nodes, int index) {
     if (index < 0 || index >= familytree::max_sequences) return nullptr;
     return seq_nodes[index];
 }
@@ -40,7 +40,7 @@ void reverse_path(phylonode* new_root, Carry carry) {
 void familytree::SetCRS(int index) {
     phylonode* node = node_of(seq_nodes, index);
     if (node == nullptr) return;
-    get_sequence(node, node_seq);
+    get_sequence(node, node_seq.get());
     int letters = 0;
     int gaps = 0;
     for (int c = 0; c < ncol; ++c) {
@@ -61,7 +61,7 @@ void familytree::SetRoot(int index) {
     phylonode* new_root = node_of(seq_nodes, index);
     if (new_root == nullptr || new_root == top.lchild) return;
     placement_index.reset();
-    get_sequence(new_root, spare_root_seq);
+    get_sequence(new_root, spare_root_seq.get());
     std::swap(root_seq, spare_root_seq);
 
     marker* carried = nullptr;

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "tree/familytree.h"
 #include "platform/files.h"
+#include "tree/familytree.h"
+#include "tree/mutation_events.h"
 
 namespace {
 
@@ -42,51 +43,26 @@ void familytree::print_one_marker(FILE* file, int site) const {
 // Substitutions are listed one by one; runs of insertions or deletions in consecutive
 // columns are written as one item "first-last length bp insertion, ".
 void familytree::print_one_node(FILE* file, const phylonode* node) const {
-    int insertion_run = 0;
-    int deletion_run = 0;
-    const marker* previous = nullptr;
-    auto close_run = [&]() {
-        if (insertion_run != 0) {
-            std::fputc('-', file);
-            print_one_marker(file, previous->site);
-            std::fprintf(file, " %d", insertion_run);
-            std::fputs(" bp insertion, ", file);
-            insertion_run = 0;
-        } else if (deletion_run != 0) {
-            std::fputc('-', file);
-            print_one_marker(file, previous->site);
-            std::fprintf(file, " %d", deletion_run);
-            std::fputs(" bp deletion, ", file);
-            deletion_run = 0;
+    MutationEvents walk(node, pos_id.get());
+    for (MutationEvent event; walk.next(event);) {
+        print_one_marker(file, event.first->site);
+        if (event.kind == MutationEvent::substitution) {
+            std::fprintf(file, " %c%c, ", event.first->from, event.first->to);
+            continue;
         }
-    };
-    for (const marker* m = node->markers->next; m != nullptr; m = m->next) {
-        bool insertion = m->from == '-';
-        bool deletion = !insertion && m->to == '-';
-        bool adjacent = previous != nullptr && pos_id[m->site] == pos_id[previous->site] + 1;
-        if (insertion_run != 0) {
-            if (!(insertion && adjacent)) close_run();
-        } else if (deletion_run != 0) {
-            if (!(deletion && adjacent)) close_run();
-        }
-        if (insertion) {
-            if (insertion_run++ == 0) print_one_marker(file, m->site);
-        } else if (deletion) {
-            if (deletion_run++ == 0) print_one_marker(file, m->site);
-        } else {
-            print_one_marker(file, m->site);
-            std::fprintf(file, " %c%c, ", m->from, m->to);
-        }
-        previous = m;
+        std::fputc('-', file);
+        print_one_marker(file, event.last->site);
+        std::fprintf(file, " %d", event.length);
+        std::fputs(event.kind == MutationEvent::insertion ? " bp insertion, " : " bp deletion, ", file);
     }
-    close_run();
 }
 
 // Children are drawn before their parent, the left subtree first; an inner node without
 // mutations is not drawn and its children take its place. Flag k of `bars` says whether
 // indentation column k shows a bar. The walk keeps its own stack so that a deep tree cannot
 // exhaust the call stack; `bars` grows with the depth.
-void familytree::print_tree_from_node(FILE* file, const phylonode* node, int depth) {
+void familytree::print_tree_from_node(FILE* file, const phylonode* node, int depth) const {
+    std::vector<char> bars(static_cast<size_t>(depth) + 1, 0);
     struct Frame {
         const phylonode* node;
         int depth;
@@ -141,8 +117,6 @@ void familytree::print_tree_from_node(FILE* file, const phylonode* node, int dep
 
 void familytree::print_tree_to_file(const char* path) {
     OutputFile out(path);
-    if (bars.empty()) bars.resize(1);
-    bars[0] = 0;
     count_all_nodes();
     print_tree_from_node(out.get(), top.lchild, 0);
     out.finish();

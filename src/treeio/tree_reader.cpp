@@ -12,15 +12,19 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/input_file.h"
+#include "platform/limits.h"
+#include "platform/text.h"
 #include "tree/familytree.h"
 
 namespace {
 
-constexpr int piece_size = 256;        // 255 characters and the terminating zero byte
-constexpr int max_open_nodes = 2000;   // nodes whose text has begun and not yet ended
+constexpr int piece_size = limits::name_buffer;   // the longest piece and its terminating zero byte
+constexpr int max_open_nodes = limits::max_sequences;  // nodes whose text has begun and not yet ended
 constexpr int first_id = -1;           // -1 labels an inner node
 constexpr int last_id = familytree::max_sequences - 1;
 constexpr char start_of_text = '\0';   // stands for "no delimiter yet" before the first token
@@ -37,12 +41,12 @@ bool is_letter(char c) {
     return u > ' ' && u != 127;
 }
 
-// A token as it can appear in a message: at most 20 characters, unprintable bytes as '?'.
+// A token as it can appear in a message: at most 20 characters, then "...".
 std::string quoted(const char* text, int len) {
-    std::string out = "\"";
-    for (int i = 0; i < len && i < 20; ++i) out += is_letter(text[i]) ? text[i] : '?';
-    if (len > 20) out += "...";
-    return out + "\"";
+    constexpr int shown = 20;
+    std::string token(text, static_cast<size_t>(len < shown ? len : shown));
+    if (len > shown) token += "...";
+    return ::quoted(token);
 }
 
 void check_readable(FILE* file) {
@@ -158,9 +162,7 @@ bool read_joined_lines(FILE* file, char* dest, int limit, bool stop_at_mark, con
 // stack are the roots of everything built.
 class TopologyReader {
 public:
-    explicit TopologyReader(familytree& tree)
-        : tree(tree), stack(new phylonode*[max_open_nodes]), skip_left(new bool[max_open_nodes]) {}
-    ~TopologyReader() { discard(); }
+    explicit TopologyReader(familytree& tree) : tree(tree), stack(max_open_nodes), skip_left(max_open_nodes) {}
     TopologyReader(const TopologyReader&) = delete;
     TopologyReader& operator=(const TopologyReader&) = delete;
 
@@ -168,8 +170,8 @@ public:
 
 private:
     familytree& tree;
-    std::unique_ptr<phylonode*[]> stack;
-    std::unique_ptr<bool[]> skip_left;   // the node was written "(" "," ...: its left child is empty
+    std::vector<phylonode*> stack;       // open nodes; all of them belong to the tree's pool
+    std::vector<char> skip_left;         // the node was written "(" "," ...: its left child is empty
     int depth = 0;
     int labels = 0;                      // sequence labels met
     marker* current = nullptr;           // last marker of the list being filled
@@ -187,7 +189,6 @@ private:
     char read_state(const char* token, int len, const char* which) const;
     void register_sequence(phylonode* node, int id);
     void split(phylonode* node, int id);
-    void discard();
 };
 
 void TopologyReader::run(FILE* file, char* buffer) {
@@ -205,7 +206,6 @@ void TopologyReader::run(FILE* file, char* buffer) {
                 tree.top.lchild = stack[0];
                 stack[0]->parent = nullptr;
                 tree.nseq = labels;
-                depth = 0;   // the tree owns the nodes now
                 return;
             }
         }
@@ -215,7 +215,7 @@ void TopologyReader::run(FILE* file, char* buffer) {
         scan = len;
         token_start = 0;
         buffer[len] = '\0';
-        if (len >= piece_size - 1) fail("a token is longer than 255 characters");
+        if (len >= piece_size - 1) fail("a token is longer than " + std::to_string(piece_size - 1) + " characters");
         int n = read_piece(file, buffer + len, piece_size - 1 - len);
         if (n == 0) fail("the file ends before the ';' that closes the topology");
         len += n;
@@ -242,7 +242,7 @@ void TopologyReader::apply_token(const char* token, int len, char next) {
         if (len > 0) {
             expect(":", "the node label");
             int id = read_id(token, len);
-            auto* node = new phylonode(id);
+            phylonode* node = tree.new_node(id);
             push(node);
             current = node->markers;
             if (id != -1) register_sequence(node, id);
@@ -292,7 +292,7 @@ void TopologyReader::apply_token(const char* token, int len, char next) {
     case '/': {
         char to = read_state(token, len, "child");
         expect("<,);", "the marker state");
-        current->next = new marker(pending_site, pending_from, to, current->next);
+        current->next = tree.new_marker(pending_site, pending_from, to, current->next);
         current = current->next;
         break;
     }
@@ -304,7 +304,7 @@ void TopologyReader::apply_token(const char* token, int len, char next) {
 void TopologyReader::act(char delimiter, bool empty_token) {
     switch (delimiter) {
     case '(':
-        push(new phylonode(-1));
+        push(tree.new_node(-1));
         break;
     case ',':
         if (last == '(' && empty_token) {
@@ -328,10 +328,7 @@ void TopologyReader::act(char delimiter, bool empty_token) {
 }
 
 void TopologyReader::push(phylonode* node) {
-    if (depth == max_open_nodes) {
-        delete node;
-        fail("more than " + std::to_string(max_open_nodes) + " nodes are open at once");
-    }
+    if (depth == max_open_nodes) fail("more than " + std::to_string(max_open_nodes) + " nodes are open at once");
     stack[depth] = node;
     skip_left[depth] = false;
     ++depth;
@@ -349,7 +346,7 @@ void TopologyReader::pop_and_attach() {
     } else if (parent->rchild == nullptr) {
         familytree::join_tree(child, parent, 1);
     } else {
-        auto* joint = new phylonode(-1);
+        phylonode* joint = tree.new_node(-1);
         joint->nmut = 0;
         familytree::join_tree(parent->lchild, joint, 0);
         familytree::join_tree(child, joint, 1);
@@ -380,16 +377,11 @@ void TopologyReader::register_sequence(phylonode* node, int id) {
 // A sequence node below the root with only a left child becomes an inner node, with the
 // sequence as a new leaf on a branch without mutations to its right.
 void TopologyReader::split(phylonode* node, int id) {
-    auto* leaf = new phylonode(id);
+    phylonode* leaf = tree.new_node(id);
     leaf->nmut = 0;
     familytree::join_tree(leaf, node, 1);
     tree.seq_nodes[id] = leaf;
     node->id = -1;
-}
-
-// Releases everything built: each open node is the root of a subtree not yet linked upward.
-void TopologyReader::discard() {
-    while (depth > 0) tree.free_familytree_from_node(stack[--depth]);
 }
 
 // Releases the tree and every link into it, leaving an empty frame.
@@ -452,11 +444,11 @@ void read_site_runs(familytree& tree, FILE* file) {
 }
 
 void read_sequences(familytree& tree, FILE* file) {
-    if (!read_joined_lines(file, tree.comb_root, tree.ncol, true, "the combined root"))
+    if (!read_joined_lines(file, tree.comb_root.get(), tree.ncol, true, "the combined root"))
         fail("the file ends before the '>' line that closes the combined root");
-    read_joined_lines(file, tree.root_seq, tree.ncol, false, "the root sequence");
-    const std::pair<const char*, const char*> texts[] = {{tree.comb_root, "the combined root"},
-                                                         {tree.root_seq, "the root sequence"}};
+    read_joined_lines(file, tree.root_seq.get(), tree.ncol, false, "the root sequence");
+    const std::pair<const char*, const char*> texts[] = {{tree.comb_root.get(), "the combined root"},
+                                                         {tree.root_seq.get(), "the root sequence"}};
     for (auto [text, what] : texts) {
         int len = static_cast<int>(std::strlen(text));
         if (len != tree.ncol)
@@ -508,6 +500,10 @@ void familytree::load_topology(FILE* file, char* buffer) {
         TopologyReader reader(*this);
         reader.run(file, buffer);
     } catch (const KeldoError& e) {
+        free_familytree();
         throw KeldoError(std::string("topology: ") + e.what());
+    } catch (...) {
+        free_familytree();
+        throw;
     }
 }

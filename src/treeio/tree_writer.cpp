@@ -87,9 +87,9 @@ void familytree::save_tree(const char* path) const {
     std::fputs("-1 0\n", file);
 
     // The frame texts are written by length, so an unset terminator cannot be overrun.
-    std::fwrite(comb_root, 1, ncol, file);
+    std::fwrite(comb_root.get(), 1, ncol, file);
     std::fputs("\n>\n", file);
-    std::fwrite(root_seq, 1, ncol, file);
+    std::fwrite(root_seq.get(), 1, ncol, file);
     std::fputc('\n', file);
     out.finish();
 }

@@ -13,9 +13,8 @@ TEST(AlignerCorpus, EveryScriptIsSound) {
     auto aligner = std::make_unique<LaganAlignment>();
     const std::vector<CorpusFile> corpus = fuzz_corpus("aligner");
     for (const CorpusFile& file : corpus) {
-        const char* fault =
-            aligner_check::check(*aligner, reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size());
-        EXPECT_EQ(fault, nullptr) << file.name << ": " << fault;
+        EXPECT_EQ(aligner_check::check(*aligner, reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size()), "")
+            << file.name;
     }
     EXPECT_FALSE(corpus.empty());
 }
@@ -27,19 +26,21 @@ TEST(AlignerCorpus, CheckFindsBrokenScripts) {
         std::vector<std::pair<int, int>> runs;
         const char* fault;
     } cases[] = {
-        {"sound", {{BLK, 2}, {POI, 1}, {DEL, 1}, {INS, 2}}, nullptr},
-        {"empty run", {{BLK, 2}, {POI, 0}, {POI, 1}, {DEL, 1}, {INS, 2}}, "run shorter than one column"},
-        {"POI on equal letters", {{POI, 1}, {BLK, 1}, {POI, 1}, {DEL, 1}, {INS, 2}}, "POI column pairs equal letters"},
-        {"BLK on different letters", {{BLK, 3}, {DEL, 1}, {INS, 2}}, "BLK column pairs letters of different seed values"},
-        {"first sequence left over", {{BLK, 2}, {POI, 1}, {INS, 2}}, "script does not cover the first sequence"},
+        {"sound", {{BLK, 2}, {POI, 1}, {DEL, 1}, {INS, 2}}, ""},
+        {"empty run", {{BLK, 2}, {POI, 0}, {POI, 1}, {DEL, 1}, {INS, 2}}, "run of length 0"},
+        {"unknown kind", {{BLK, 2}, {7, 1}}, "unknown run kind 7"},
+        {"POI on equal letters", {{POI, 1}, {BLK, 1}, {POI, 1}, {DEL, 1}, {INS, 2}}, "POI column pairs equal letters at 0,0"},
+        {"BLK on different letters", {{BLK, 3}, {DEL, 1}, {INS, 2}}, "BLK column pairs different letters at 2,2"},
+        {"first sequence left over", {{BLK, 2}, {POI, 1}, {INS, 2}}, "script covers 3 of 4 and 5 of 5 letters"},
         {"second sequence overrun", {{BLK, 2}, {POI, 1}, {DEL, 1}, {INS, 3}}, "script runs past the end of the second sequence"},
     };
     const std::string a = "ACGT", b = "ACTCG";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        FragmentChain chain;
-        for (auto it = c.runs.rbegin(); it != c.runs.rend(); ++it) chain.insert(it->first, it->second);
-        const char* fault = aligner_check::check_script(a, b, chain);
-        EXPECT_STREQ(fault, c.fault);
+        EXPECT_EQ(edit_script::ScriptFault(a, b, c.runs, edit_script::BlockRule::same_seed_value), c.fault);
     }
+    // 'N' and 'A' share a seed value: a BLK may pair them in an anchor, never in a global alignment.
+    const edit_script::Runs block = {{BLK, 2}};
+    EXPECT_EQ(edit_script::ScriptFault("NC", "AC", block, edit_script::BlockRule::same_seed_value), "");
+    EXPECT_EQ(edit_script::ScriptFault("NC", "AC", block), "BLK column pairs different letters at 0,0");
 }

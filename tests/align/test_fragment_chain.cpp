@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "align/edit_script.h"
+#include "support/edit_script.h"
 #include "align/fragment_chain.h"
 
 using edit_script::Runs;

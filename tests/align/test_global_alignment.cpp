@@ -6,18 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "align/edit_script.h"
 #include "align/global_alignment.h"
 #include "align/linear_space_alignment.h"
-#include "align/matrix.h"
+#include "align/which_max.h"
 #include "align/scoring.h"
+#include "support/edit_script.h"
 
-using edit_script::IsCompleteScript;
+using namespace scoring;
 using edit_script::Runs;
 using edit_script::RunsOf;
 using edit_script::ScoreOf;
 
 namespace {
+
+::testing::AssertionResult IsCompleteScript(const std::string& a, const std::string& b, const Runs& runs) {
+    const std::string fault = edit_script::ScriptFault(a, b, runs);
+    if (fault.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << fault;
+}
 
 // One aligner for the whole file: its matrices are large.
 GlobalAlignment& Aligner() {
@@ -78,6 +84,40 @@ long OptimalScoreLinear(const std::string& a, const std::string& b) {
     return best[m];
 }
 
+// The traceback picks every run's last column as an optimal move of that cell; a script
+// falls below the optimum only because a gap run then goes on while the score matrix
+// does not show its opening step, or because the walk reaches an edge. So, read from the
+// end, every column that ends a run (or the script) must be a move that attains the best
+// score of its cell, on matrices computed here from scratch. Edge cells of the gap
+// matrices carry the end-gap score, as in the aligner.
+::testing::AssertionResult LossOnlyInsideGapRuns(const std::string& a, const std::string& b, const Runs& runs) {
+    const long none = -1000000;
+    const size_t n = a.size(), m = b.size();
+    std::vector<std::vector<long>> best(n + 1, std::vector<long>(m + 1, none)), del = best, ins = best;
+    best[0][0] = 0;
+    for (size_t i = 1; i <= n; ++i) best[i][0] = ins[i][0] = gaps + static_cast<long>(i - 1) * gapc;
+    for (size_t j = 1; j <= m; ++j) best[0][j] = del[0][j] = gaps + static_cast<long>(j - 1) * gapc;
+    for (size_t i = 1; i <= n; ++i) {
+        for (size_t j = 1; j <= m; ++j) {
+            del[i][j] = std::max(del[i - 1][j] + gapc, best[i - 1][j] + gaps);
+            ins[i][j] = std::max(ins[i][j - 1] + gapc, best[i][j - 1] + gaps);
+            best[i][j] = std::max({best[i - 1][j - 1] + pair_score(a[i - 1], b[j - 1]), del[i][j], ins[i][j]});
+        }
+    }
+    size_t i = n, j = m;
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        const auto [kind, length] = *run;
+        if (i > 0 && j > 0) {
+            const long move = kind == INS ? ins[i][j] : kind == DEL ? del[i][j] : best[i - 1][j - 1] + pair_score(a[i - 1], b[j - 1]);
+            if (move != best[i][j])
+                return ::testing::AssertionFailure() << "a run ending at cell " << i << "," << j << " is not an optimal move there";
+        }
+        if (kind != INS) i -= static_cast<size_t>(length);
+        if (kind != DEL) j -= static_cast<size_t>(length);
+    }
+    return ::testing::AssertionSuccess();
+}
+
 std::string RandomSequence(std::mt19937& rng, size_t length, const std::string& alphabet) {
     std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
     std::string s(length, 'A');
@@ -107,14 +147,13 @@ std::string Mutate(std::mt19937& rng, const std::string& s, double rate, const s
 
 }  // namespace
 
-TEST(MatrixHelpers, WhichMaxTakesTheFirstLargest) {
+TEST(WhichMax, TakesTheFirstLargest) {
     const int tie[3] = {4, 9, 9};
     const int one[1] = {-3};
     const int down[4] = {7, 2, 7, 1};
     EXPECT_EQ(which_max(3, tie), 1);
     EXPECT_EQ(which_max(1, one), 0);
     EXPECT_EQ(which_max(4, down), 0);
-    EXPECT_EQ(max(3, -2), 3);
 }
 
 struct WorkedExample {
@@ -142,6 +181,16 @@ TEST(GlobalAlign, WorkedExamplesComeOutRunForRun) {
         {"ACG", "CGAA", {{DEL, 3}, {INS, 4}}},
     };
     for (const WorkedExample& c : cases) EXPECT_EQ(Align(c.a, c.b), c.runs) << c.a << " with " << c.b;
+}
+
+// The worked examples whose gap runs follow the tie rules (ACG/CGAA falls below the
+// optimum) pass the check; a script whose run ends on a move that is not optimal is caught.
+TEST(GlobalAlign, ScoreBelowTheOptimumOnlyInsideGapRuns) {
+    for (auto [a, b] : {std::pair<std::string, std::string>{"TTCGA", "TGAC"}, {"ACG", "CGAA"}})
+        EXPECT_TRUE(LossOnlyInsideGapRuns(a, b, Align(a, b))) << a << " with " << b;
+    EXPECT_LT(ScoreOf("ACG", "CGAA", Align("ACG", "CGAA")), OptimalScore("ACG", "CGAA"));
+    EXPECT_FALSE(LossOnlyInsideGapRuns("A", "A", Runs{{DEL, 1}, {INS, 1}}));
+    EXPECT_FALSE(LossOnlyInsideGapRuns("AC", "AG", Runs{{BLK, 1}, {INS, 1}, {DEL, 1}}));
 }
 
 TEST(GlobalAlign, MatrixCellsOfTheWorkedExamples) {
@@ -182,7 +231,9 @@ TEST(GlobalAlign, EveryScriptAccountsForEveryLetterOnce) {
         if (b.empty()) continue;
         const Runs runs = Align(a, b);
         ASSERT_TRUE(IsCompleteScript(a, b, runs)) << a << " with " << b;
-        EXPECT_LE(ScoreOf(a, b, runs), Aligner().score[a.size()][b.size()]);
+        const long optimum = OptimalScore(a, b);
+        EXPECT_LE(ScoreOf(a, b, runs), optimum) << a << " with " << b;
+        EXPECT_TRUE(LossOnlyInsideGapRuns(a, b, runs)) << a << " with " << b;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "align/local_alignment.h"
 #include "align/scoring.h"
+#include "align/word_code.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ std::vector<Fragment> PlainSearch(const std::string& a, const std::string& b, st
     auto codes = [](const std::string& s) {
         std::vector<unsigned> out(s.size() - 7, 0);
         for (size_t p = 0; p < out.size(); ++p)
-            for (size_t k = 0; k < 8; ++k) out[p] = out[p] * 4 + LocalAlignment::LetterToValue(s[p + k]);
+            for (size_t k = 0; k < 8; ++k) out[p] = out[p] * 4 + seeds::letter_value(s[p + k]);
         return out;
     };
     const std::vector<unsigned> codeA = codes(a), codeB = codes(b);
@@ -75,7 +76,7 @@ std::vector<Fragment> PlainSearch(const std::string& a, const std::string& b, st
             if (inside) continue;
             size_t length = 8;
             while (p + length < a.size() && j + length < b.size() && a[p + length] == b[j + length]) ++length;
-            if (length >= static_cast<size_t>(threshold)) found.emplace_back(p, j, length);
+            if (length >= static_cast<size_t>(seeds::threshold)) found.emplace_back(p, j, length);
         }
     }
     return {found.begin() + static_cast<long>(before), found.end()};
@@ -86,14 +87,13 @@ std::vector<Fragment> PlainSearch(const std::string& a, const std::string& b, st
 TEST(LocalAlignment, LetterValuesAndRollingCodes) {
     const std::pair<char, int> values[] = {{'A', 0}, {'T', 1}, {'C', 2}, {'G', 3}, {'a', 0}, {'t', 0},
                                            {'N', 0}, {'-', 0}, {' ', 0}, {'\0', 0}};
-    for (auto [letter, value] : values) EXPECT_EQ(LocalAlignment::LetterToValue(letter), value) << letter;
+    for (auto [letter, value] : values) EXPECT_EQ(seeds::letter_value(letter), static_cast<unsigned>(value)) << letter;
 
-    unsigned long code = 0;  // AAAAAAAA
-    LocalAlignment::CounterValue(0, &code, 3);
-    EXPECT_EQ(code, 3u);  // AAAAAAAG
-    code = 3u * coefficient + 2;  // GAAAAAAC
-    LocalAlignment::CounterValue(3, &code, 1);
-    EXPECT_EQ(code, 2u * 4 + 1);  // AAAAAACT
+    EXPECT_EQ(seeds::word_code("AAAAAAAG"), 3u);
+    EXPECT_EQ(seeds::word_code("GAAAAAAC"), 3u * seeds::coefficient + 2);
+    EXPECT_EQ(seeds::next_word_code(0, 'A', 'G'), 3u);                                // AAAAAAAA -> AAAAAAAG
+    EXPECT_EQ(seeds::next_word_code(seeds::word_code("GAAAAAAC"), 'G', 'T'), 2u * 4 + 1);  // -> AAAAAACT
+    EXPECT_EQ(seeds::next_word_code(seeds::word_code("GCTAGCTA"), 'G', 'T'), seeds::word_code("CTAGCTAT"));
 }
 
 TEST(LocalAlignment, WorkedExamples) {

@@ -22,7 +22,7 @@ struct CountFrame {
         phylonode* node = add_node(tree, -1, root, 0);
         marker* tail = node->markers;
         for (const MarkerDef& m : by_column) {
-            tail->next = new marker(tree.loci_id[m.site], m.from, m.to, nullptr);
+            tail->next = tree.new_marker(tree.loci_id[m.site], m.from, m.to, nullptr);
             tail = tail->next;
         }
         return node;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "align/fragment_chain.h"
 #include "tree/familytree.h"
 #include "tree/placement.h"
 
@@ -38,8 +39,8 @@ void add_aligned(familytree& tree, const std::string& seq, int index) {
 }
 
 std::string sequence_of(familytree& tree, const phylonode* node) {
-    tree.get_sequence(node, tree.node_seq);
-    return tree.node_seq;
+    tree.get_sequence(node, tree.node_seq.get());
+    return tree.node_seq.get();
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ TEST(Placement, FirstSequenceBecomesRootAndIsReported) {
     EXPECT_TRUE(markers_of(root).empty());
     EXPECT_EQ(tree.seq_nodes[7], root);
     EXPECT_EQ(tree.nseq, 1);
-    EXPECT_EQ(std::string(tree.root_seq), "ACGT");
+    EXPECT_EQ(std::string(tree.root_seq.get()), "ACGT");
 }
 
 TEST(Placement, BadIndexIsRefusedWithoutChange) {
@@ -236,10 +237,10 @@ namespace {
 // scores can be set up exactly.
 struct ScoredTree {
     familytree tree;
-    phylonode* r = new phylonode(0);
-    phylonode* i = new phylonode(-1);
-    phylonode* x = new phylonode(1);
-    phylonode* y = new phylonode(2);
+    phylonode* r = tree.new_node(0);
+    phylonode* i = tree.new_node(-1);
+    phylonode* x = tree.new_node(1);
+    phylonode* y = tree.new_node(2);
 
     ScoredTree() {
         tree.InitializeCombRoot("AAA");
@@ -247,8 +248,8 @@ struct ScoredTree {
         familytree::join_tree(i, r, 0);
         familytree::join_tree(x, i, 0);
         familytree::join_tree(y, i, 1);
-        x->markers->next = new marker(0, 'A', 'C', new marker(2, 'A', 'T', nullptr));
-        y->markers->next = new marker(1, 'A', 'G', nullptr);
+        x->markers->next = tree.new_marker(0, 'A', 'C', tree.new_marker(2, 'A', 'T', nullptr));
+        y->markers->next = tree.new_marker(1, 'A', 'G', nullptr);
     }
 };
 
@@ -272,7 +273,7 @@ TEST(Placement, SearchTieBreaks) {
         SCOPED_TRACE(c.what);
         ScoredTree t;
         if (c.zero_weight_site >= 0) t.tree.site_weight[c.zero_weight_site] = 0;
-        std::string(c.new_seq).copy(t.tree.new_seq, 3);
+        std::string(c.new_seq).copy(t.tree.new_seq.get(), 3);
         t.tree.new_seq[3] = '\0';
         phylonode* nodes[] = {t.r, t.x, t.y};
         EXPECT_EQ(t.tree.calculate_abvalue_from_node(t.r), nodes[c.want]);
@@ -303,19 +304,19 @@ TEST(Placement, RootWinningPutsNewSequenceBelowIt) {
 TEST(Placement, DeepTreeSearch) {
     familytree tree;
     tree.InitializeCombRoot("A");
-    phylonode* root = new phylonode(0);
+    phylonode* root = tree.new_node(0);
     tree.top.lchild = root;
     phylonode* spine = root;
     phylonode* deepest_leaf = nullptr;
     for (int level = 0; level < 200000; ++level) {
-        phylonode* inner = new phylonode(-1);
-        phylonode* leaf = new phylonode(-1);
+        phylonode* inner = tree.new_node(-1);
+        phylonode* leaf = tree.new_node(-1);
         familytree::join_tree(inner, spine, 0);
         familytree::join_tree(leaf, inner, 1);
         spine = inner;
         deepest_leaf = leaf;
     }
-    deepest_leaf->markers->next = new marker(0, 'A', 'C', nullptr);
+    deepest_leaf->markers->next = tree.new_marker(0, 'A', 'C', nullptr);
     tree.new_seq[0] = 'C';
     tree.new_seq[1] = '\0';
     EXPECT_EQ(tree.calculate_abvalue_from_node(root), deepest_leaf);

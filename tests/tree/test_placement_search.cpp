@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "align/fragment_chain.h"
 #include "support/fasta_records.h"
 #include "tree/familytree.h"
 #include "tree/placement.h"
@@ -77,8 +78,8 @@ TEST(PlacementSearch, RandomFamiliesChooseAsThePlainSearch) {
         const int count = 120;
         for (int index = 1; index < count; ++index) {
             if (index == count / 2) tree.SetRoot(static_cast<int>(rng() % index));
-            tree.get_sequence(tree.seq_nodes[rng() % index], tree.node_seq);
-            auto [text, script] = derive(tree.node_seq, rng);
+            tree.get_sequence(tree.seq_nodes[rng() % index], tree.node_seq.get());
+            auto [text, script] = derive(tree.node_seq.get(), rng);
             FragmentChain chain;
             for (auto it = script.rbegin(); it != script.rend(); ++it) chain.insert(it->first, it->second);
             tree.reconstruct_seq(text.c_str(), &chain);
@@ -111,7 +112,7 @@ TEST(PlacementSearch, HandBuiltTreesWithArbitraryMarkers) {
                 if (rng() % 4 != 0) continue;
                 char from = letter(), to = letter();
                 if (from == to) continue;
-                tail->next = new marker(site, from, to, nullptr);
+                tail->next = tree.new_marker(site, from, to, nullptr);
                 tail = tail->next;
             }
         };

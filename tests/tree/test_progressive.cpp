@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "align/fragment_chain.h"
 #include "tree/familytree.h"
 
 namespace {
@@ -31,15 +32,15 @@ struct Frame {
 };
 
 Frame frame_of(const familytree& tree) {
-    return {tree.comb_root, tree.root_seq, first_ints(tree.loci_id, tree.ncol), first_ints(tree.pos_id, tree.ncol)};
+    return {tree.comb_root.get(), tree.root_seq.get(), first_ints(tree.loci_id.get(), tree.ncol), first_ints(tree.pos_id.get(), tree.ncol)};
 }
 
 void expect_frame(const familytree& tree, const Frame& want) {
     EXPECT_EQ(tree.ncol, static_cast<int>(want.comb_root.size()));
-    EXPECT_EQ(std::string(tree.comb_root), want.comb_root);
-    EXPECT_EQ(std::string(tree.root_seq), want.root_seq);
-    EXPECT_EQ(first_ints(tree.loci_id, tree.ncol), want.loci_id);
-    EXPECT_EQ(first_ints(tree.pos_id, tree.ncol), want.pos_id);
+    EXPECT_EQ(std::string(tree.comb_root.get()), want.comb_root);
+    EXPECT_EQ(std::string(tree.root_seq.get()), want.root_seq);
+    EXPECT_EQ(first_ints(tree.loci_id.get(), tree.ncol), want.loci_id);
+    EXPECT_EQ(first_ints(tree.pos_id.get(), tree.ncol), want.pos_id);
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ TEST(ProgressiveMerge, ScriptsOpenColumnsAndKeepSiteIds) {
         tree.InitializeCombRoot("ACGTA");
         merge(tree, c.seq, c.script);
         expect_frame(tree, c.want);
-        EXPECT_EQ(std::string(tree.new_seq), c.new_seq);
+        EXPECT_EQ(std::string(tree.new_seq.get()), c.new_seq);
     }
 }
 
@@ -97,28 +98,28 @@ TEST(ProgressiveMerge, LaterMergesBuildOnGrownFrame) {
     merge(tree, "ACGCCTA", {{BLK, 3}, {INS, 2}, {BLK, 2}});
     merge(tree, "TACGCCTA", {{INS, 1}, {BLK, 7}});
     expect_frame(tree, {"TACGCCTA", "-ACG--TA", {7, 0, 1, 2, 5, 6, 3, 4}, {1, 2, 3, 6, 7, 4, 5, 0}});
-    EXPECT_EQ(std::string(tree.new_seq), "TACGCCTA");
+    EXPECT_EQ(std::string(tree.new_seq.get()), "TACGCCTA");
     merge(tree, "ACGCTA", {{DEL, 1}, {BLK, 4}, {DEL, 1}, {BLK, 2}});
     expect_frame(tree, {"TACGCCTA", "-ACG--TA", {7, 0, 1, 2, 5, 6, 3, 4}, {1, 2, 3, 6, 7, 4, 5, 0}});
-    EXPECT_EQ(std::string(tree.new_seq), "-ACGC-TA");
+    EXPECT_EQ(std::string(tree.new_seq.get()), "-ACGC-TA");
 }
 
 TEST(ProgressiveMerge, SpareBuffersAreSwappedNotCopied) {
     familytree tree;
     tree.InitializeCombRoot("ACGTA");
-    char* comb_root = tree.comb_root;
-    char* root_seq = tree.root_seq;
-    int* loci_id = tree.loci_id;
-    char* spare_comb_root = tree.spare_comb_root;
-    char* spare_root_seq = tree.spare_root_seq;
-    int* spare_loci_id = tree.spare_loci_id;
+    char* comb_root = tree.comb_root.get();
+    char* root_seq = tree.root_seq.get();
+    int* loci_id = tree.loci_id.get();
+    char* spare_comb_root = tree.spare_comb_root.get();
+    char* spare_root_seq = tree.spare_root_seq.get();
+    int* spare_loci_id = tree.spare_loci_id.get();
     merge(tree, "ACGTA", {{BLK, 5}});
-    EXPECT_EQ(tree.comb_root, spare_comb_root);
-    EXPECT_EQ(tree.root_seq, spare_root_seq);
-    EXPECT_EQ(tree.loci_id, spare_loci_id);
-    EXPECT_EQ(tree.spare_comb_root, comb_root);
-    EXPECT_EQ(tree.spare_root_seq, root_seq);
-    EXPECT_EQ(tree.spare_loci_id, loci_id);
+    EXPECT_EQ(tree.comb_root.get(), spare_comb_root);
+    EXPECT_EQ(tree.root_seq.get(), spare_root_seq);
+    EXPECT_EQ(tree.loci_id.get(), spare_loci_id);
+    EXPECT_EQ(tree.spare_comb_root.get(), comb_root);
+    EXPECT_EQ(tree.spare_root_seq.get(), root_seq);
+    EXPECT_EQ(tree.spare_loci_id.get(), loci_id);
 }
 
 TEST(ProgressiveMerge, BlankHelpers) {
@@ -170,13 +171,13 @@ TEST(ProgressiveMerge, FrameStopsAtItsLimit) {
     std::string longer = first + "CCCC";
     EXPECT_THROW(merge(tree, longer, {{BLK, limit - 3}, {INS, 4}}), KeldoError);
     EXPECT_EQ(tree.ncol, limit - 3);
-    EXPECT_EQ(std::string(tree.comb_root), first);
+    EXPECT_EQ(std::string(tree.comb_root.get()), first);
 
     // Exactly three fill the frame to its last column.
     std::string fits = first + "CCC";
     merge(tree, fits, {{BLK, limit - 3}, {INS, 3}});
     EXPECT_EQ(tree.ncol, limit);
-    EXPECT_EQ(std::string(tree.comb_root), fits);
+    EXPECT_EQ(std::string(tree.comb_root.get()), fits);
     EXPECT_EQ(tree.loci_id[limit - 1], limit - 1);
 
     // Sequences that cannot fit however they align are refused before aligning.

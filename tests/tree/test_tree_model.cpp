@@ -16,18 +16,18 @@ struct SmallTree {
     SmallTree() {
         tree.ncol = 6;
         std::string text = "AAAAAA";
-        text.copy(tree.root_seq, 6);
+        text.copy(tree.root_seq.get(), 6);
         tree.root_seq[6] = '\0';
         for (int c = 0; c < 6; ++c) tree.loci_id[c] = tree.pos_id[c] = c;
-        root = new phylonode(0);
-        child = new phylonode(1);
-        grandchild = new phylonode(2);
+        root = tree.new_node(0);
+        child = tree.new_node(1);
+        grandchild = tree.new_node(2);
         familytree::join_tree(root, &tree.top, 0);
         root->parent = nullptr;
         familytree::join_tree(child, root, 0);
         familytree::join_tree(grandchild, child, 0);
-        child->markers->next = new marker(1, 'A', 'C', new marker(4, 'A', '-', nullptr));
-        grandchild->markers->next = new marker(1, 'C', 'G', nullptr);
+        child->markers->next = tree.new_marker(1, 'A', 'C', tree.new_marker(4, 'A', '-', nullptr));
+        grandchild->markers->next = tree.new_marker(1, 'C', 'G', nullptr);
         tree.seq_nodes[0] = root;
         tree.seq_nodes[1] = child;
         tree.seq_nodes[2] = grandchild;
@@ -35,8 +35,8 @@ struct SmallTree {
 };
 
 std::string sequence_of(familytree& tree, phylonode* node) {
-    tree.get_sequence(node, tree.node_seq);
-    return tree.node_seq;
+    tree.get_sequence(node, tree.node_seq.get());
+    return tree.node_seq.get();
 }
 
 }  // namespace
@@ -61,7 +61,8 @@ TEST(TreeModel, MarkerSwapAndNodeLists) {
     EXPECT_EQ(node.markers->next, nullptr);
     node.swap_markers();
     node.free_markers();
-    node.markers->next = new marker(2, 'C', 'T', nullptr);
+    marker substitution(2, 'C', 'T', nullptr);
+    node.markers->next = &substitution;
     node.swap_markers();
     EXPECT_EQ(node.markers->next->from, 'T');
 }

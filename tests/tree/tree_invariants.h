@@ -13,9 +13,9 @@
 // added so far to its input text.
 inline void expect_tree_invariants(familytree& tree, const std::map<int, std::string>& inputs) {
     const int ncol = tree.ncol;
-    ASSERT_EQ(std::strlen(tree.comb_root), static_cast<std::size_t>(ncol));
-    ASSERT_EQ(std::strlen(tree.root_seq), static_cast<std::size_t>(ncol));
-    EXPECT_EQ(std::strchr(tree.comb_root, '-'), nullptr) << "the combined root got a gap";
+    ASSERT_EQ(std::strlen(tree.comb_root.get()), static_cast<std::size_t>(ncol));
+    ASSERT_EQ(std::strlen(tree.root_seq.get()), static_cast<std::size_t>(ncol));
+    EXPECT_EQ(std::strchr(tree.comb_root.get(), '-'), nullptr) << "the combined root got a gap";
 
     // loci_id and pos_id are inverse permutations of 0..ncol-1.
     std::vector<char> seen(ncol, 0);
@@ -39,8 +39,8 @@ inline void expect_tree_invariants(familytree& tree, const std::map<int, std::st
     while (!pending.empty()) {
         phylonode* node = pending.back();
         pending.pop_back();
-        tree.get_sequence(node, tree.node_seq);
-        std::string own(tree.node_seq);
+        tree.get_sequence(node, tree.node_seq.get());
+        std::string own(tree.node_seq.get());
         if (node->id >= 0) {
             ++sequence_nodes;
             if (tree.seq_nodes[node->id] != node) ADD_FAILURE() << "seq_nodes misses sequence " << node->id;
@@ -55,8 +55,8 @@ inline void expect_tree_invariants(familytree& tree, const std::map<int, std::st
             pending.push_back(child);
         }
         if (node == root) continue;
-        tree.get_sequence(node->parent, tree.parent_seq);
-        const char* parent = tree.parent_seq;
+        tree.get_sequence(node->parent, tree.parent_seq.get());
+        const char* parent = tree.parent_seq.get();
         int last_column = -1;
         int count = 0;
         for (const marker* m = node->markers->next; m != nullptr; m = m->next, ++count) {
@@ -81,9 +81,9 @@ inline void expect_tree_invariants(familytree& tree, const std::map<int, std::st
         phylonode* node = tree.seq_nodes[index];
         ASSERT_NE(node, nullptr) << "sequence " << index;
         EXPECT_EQ(node->id, index);
-        tree.get_sequence(node, tree.node_seq);
+        tree.get_sequence(node, tree.node_seq.get());
         std::string letters;
-        for (const char* p = tree.node_seq; *p != '\0'; ++p)
+        for (const char* p = tree.node_seq.get(); *p != '\0'; ++p)
             if (*p != '-') letters += *p;
         EXPECT_TRUE(letters == text) << "sequence " << index << " does not read back as its input";
     }
@@ -97,14 +97,14 @@ inline int three_way_columns(familytree& tree, int index) {
     if (inner == nullptr || inner->id != -1) return 0;
     phylonode* best = inner->lchild == leaf ? inner->rchild : inner->lchild;
     std::string s, p, n, i;
-    tree.get_sequence(best, tree.node_seq);
-    s = tree.node_seq;
-    tree.get_sequence(inner->parent, tree.node_seq);
-    p = tree.node_seq;
-    tree.get_sequence(leaf, tree.node_seq);
-    n = tree.node_seq;
-    tree.get_sequence(inner, tree.node_seq);
-    i = tree.node_seq;
+    tree.get_sequence(best, tree.node_seq.get());
+    s = tree.node_seq.get();
+    tree.get_sequence(inner->parent, tree.node_seq.get());
+    p = tree.node_seq.get();
+    tree.get_sequence(leaf, tree.node_seq.get());
+    n = tree.node_seq.get();
+    tree.get_sequence(inner, tree.node_seq.get());
+    i = tree.node_seq.get();
     int count = 0;
     for (int c = 0; c < tree.ncol; ++c) {
         if (s[c] != p[c] && s[c] != n[c] && p[c] != n[c]) {

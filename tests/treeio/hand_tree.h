@@ -24,8 +24,8 @@ struct MarkerDef {
 // loci[c], or c when `loci` is empty.
 inline void set_frame(familytree& tree, const std::string& root, std::vector<int> loci = {}) {
     tree.ncol = static_cast<int>(root.size());
-    std::memcpy(tree.root_seq, root.c_str(), root.size() + 1);
-    std::memcpy(tree.comb_root, root.c_str(), root.size() + 1);
+    std::memcpy(tree.root_seq.get(), root.c_str(), root.size() + 1);
+    std::memcpy(tree.comb_root.get(), root.c_str(), root.size() + 1);
     for (int c = 0; c < tree.ncol; ++c) {
         tree.loci_id[c] = loci.empty() ? c : loci[c];
         tree.pos_id[tree.loci_id[c]] = c;
@@ -36,7 +36,7 @@ inline void set_frame(familytree& tree, const std::string& root, std::vector<int
 // parent makes it the root. Sequence nodes are registered in seq_nodes.
 inline phylonode* add_node(familytree& tree, int id, phylonode* parent, int side,
                            std::initializer_list<MarkerDef> markers = {}, int nmut = 0) {
-    auto* node = new phylonode(id);
+    phylonode* node = tree.new_node(id);
     node->nmut = nmut;
     if (parent == nullptr) {
         tree.top.lchild = node;
@@ -45,7 +45,7 @@ inline phylonode* add_node(familytree& tree, int id, phylonode* parent, int side
     }
     marker* tail = node->markers;
     for (const MarkerDef& m : markers) {
-        tail->next = new marker(m.site, m.from, m.to, nullptr);
+        tail->next = tree.new_marker(m.site, m.from, m.to, nullptr);
         tail = tail->next;
     }
     if (id >= 0) tree.seq_nodes[id] = node;
@@ -53,8 +53,8 @@ inline phylonode* add_node(familytree& tree, int id, phylonode* parent, int side
 }
 
 inline std::string sequence_of(familytree& tree, const phylonode* node) {
-    tree.get_sequence(node, tree.node_seq);
-    return tree.node_seq;
+    tree.get_sequence(node, tree.node_seq.get());
+    return tree.node_seq.get();
 }
 
 inline std::string read_text(const std::filesystem::path& path) {

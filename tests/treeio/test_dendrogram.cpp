@@ -113,7 +113,7 @@ TEST(Dendrogram, MutationListItems) {
         tree.SetCRS(0);
         phylonode* node = add_node(tree, -1, root, 0);
         marker* tail = node->markers;
-        for (const MarkerDef& m : c.columns) tail = tail->next = new marker(tree.loci_id[m.site], m.from, m.to, nullptr);
+        for (const MarkerDef& m : c.columns) tail = tail->next = tree.new_marker(tree.loci_id[m.site], m.from, m.to, nullptr);
         EXPECT_EQ(capture([&](FILE* f) { tree.print_one_node(f, node); }), c.text) << c.what;
     }
 }

@@ -12,7 +12,7 @@ TEST(TreeWriter, WritesHeaderTopologySiteRunsAndSequences) {
     // Column 5 was opened by an insertion: its site id is 11.
     set_frame(tree, "ACGTA-CGTTAC", {0, 1, 2, 3, 4, 11, 5, 6, 7, 8, 9, 10});
     std::string comb_root = "ACGTATCGTTAC";
-    comb_root.copy(tree.comb_root, comb_root.size());
+    comb_root.copy(tree.comb_root.get(), comb_root.size());
     tree.nseq = 3;
     phylonode* root = add_node(tree, 3, nullptr, 0);
     phylonode* inner = add_node(tree, -1, root, 0, {{1, 'C', 'T'}, {2, 'G', 'A'}}, 2);
