@@ -10,10 +10,9 @@
 #include <filesystem>
 
 #include "platform/error.h"
+#include "platform/text.h"
 
 namespace {
-
-std::string quoted(const char* path) { return std::string("\"") + path + "\""; }
 
 [[noreturn]] void fail_on(const char* what, const char* path, int error_number) {
     throw KeldoError(std::string(what) + " " + quoted(path) + ": " + std::strerror(error_number));

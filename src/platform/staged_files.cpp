@@ -1,0 +1,89 @@
+#include "platform/staged_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/signal_cleanup.h"
+#include "platform/text.h"
+
+struct StagedFiles::Entry {
+    std::string final_path;
+    std::string temp_path;  // its text is what the signal handler removes
+    bool in_signal_cleanup = false;
+};
+
+void prepare_output_folder(const std::string& dir) {
+    if (dir.empty()) return;
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) throw KeldoError("cannot create the folder " + ::quoted(dir) + ": " + error.message());
+    if (!std::filesystem::is_directory(dir, error))
+        throw KeldoError("cannot write into " + ::quoted(dir) + ": it is not a folder");
+}
+
+namespace {
+
+[[noreturn]] void cannot_create(const std::string& path, int error_number) {
+    throw KeldoError("cannot create " + ::quoted(path) + ": " + std::strerror(error_number));
+}
+
+// A new, empty file next to the final one. The name carries the process id and a counter,
+// and O_EXCL makes sure no other file is taken over; the permissions are those a plainly
+// created file gets (0666 less the umask), which the rename carries over.
+std::string create_temporary(const std::string& final_path) {
+    for (int attempt = 0;; ++attempt) {
+        std::string path = final_path + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return path;
+        }
+        if (errno != EEXIST || attempt == 100) cannot_create(final_path, errno);
+    }
+}
+
+}  // namespace
+
+StagedFiles::StagedFiles(std::string dir) : dir_(std::move(dir)) { prepare_output_folder(dir_); }
+
+StagedFiles::~StagedFiles() {
+    for (const auto& entry : entries_) {
+        if (entry->in_signal_cleanup) withdraw_from_signal_cleanup(entry->temp_path.c_str());
+        unlink(entry->temp_path.c_str());
+    }
+}
+
+std::string StagedFiles::final_path(const std::string& name) const { return join_path(dir_.c_str(), name.c_str()); }
+
+const std::string& StagedFiles::stage(const std::string& name) {
+    auto entry = std::make_unique<Entry>();
+    entry->final_path = final_path(name);
+    struct stat status;
+    if (lstat(entry->final_path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) cannot_create(entry->final_path, EISDIR);
+    entry->temp_path = create_temporary(entry->final_path);
+    entries_.push_back(std::move(entry));
+    Entry& added = *entries_.back();
+    added.in_signal_cleanup = register_for_signal_cleanup(added.temp_path.c_str());
+    return added.temp_path;
+}
+
+void StagedFiles::commit() {
+    SignalsHeld held;
+    while (!entries_.empty()) {
+        Entry& entry = *entries_.front();
+        if (std::rename(entry.temp_path.c_str(), entry.final_path.c_str()) != 0)
+            throw KeldoError("cannot replace " + ::quoted(entry.final_path) + ": " + std::strerror(errno));
+        if (entry.in_signal_cleanup) withdraw_from_signal_cleanup(entry.temp_path.c_str());
+        entries_.erase(entries_.begin());
+    }
+}
