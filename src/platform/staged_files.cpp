@@ -23,12 +23,11 @@ struct StagedFiles::Entry {
 };
 
 void prepare_output_folder(const std::string& dir) {
-    if (dir.empty()) return;
     std::error_code error;
+    if (dir.empty() || std::filesystem::is_directory(dir, error)) return;
+    if (std::filesystem::exists(dir, error)) throw KeldoError("cannot write into " + ::quoted(dir) + ": it is not a folder");
     std::filesystem::create_directories(dir, error);
     if (error) throw KeldoError("cannot create the folder " + ::quoted(dir) + ": " + error.message());
-    if (!std::filesystem::is_directory(dir, error))
-        throw KeldoError("cannot write into " + ::quoted(dir) + ": it is not a folder");
 }
 
 namespace {
