@@ -110,4 +110,31 @@ TEST(CommandFrame, ControlBytesInNamesAreEscaped) {
     }
 }
 
+
+// -q keeps the count and time lines and the errors, and drops the per-sequence lines and the
+// warnings.
+TEST(CommandFrame, QuietDropsSequenceLinesAndWarnings) {
+    const std::string warning = "keldo: warning: directory \"empty\" holds no sequences in *.fasta files\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;  // before the time line
+        std::string err;
+    } cases[] = {
+        {{"d", "empty", reference, root}, 0, "\n2 sequences read.\n\nSequence 0 is inserted\nSequence 1 is inserted\n", warning},
+        {{"-q", "d", "empty", reference, root}, 0, "\n2 sequences read.\n\n", ""},
+        {{"d", "empty", reference, root, "--quiet"}, 0, "\n2 sequences read.\n\n", ""},
+        {{"-q", "d", "missing", reference, root}, 1, "", "keldo: error: cannot open directory \"missing\": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        ScratchDir dir;
+        std::filesystem::create_directory(dir.path() / "empty");
+        const KeldoRun run = keldo_run::run_keldo(dir, c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out.substr(0, run.out.find("Running time = ")), c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -266,6 +267,24 @@ TEST(OutputFolder, ClosingReadDoesNotWaitOnAPipe) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_LT(seconds, 7.5);
+    expect_files(dir.path(), Expect::new_files);
+}
+
+// On a terminal keldo prompts on stderr and waits for Enter: here a terminal made by script(1),
+// fed through a named pipe whose writer types Enter after 3 s.
+TEST(OutputFolder, ClosingReadWaitsForEnterOnATerminal) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    ScratchDir dir;
+    write_samples(dir);
+    const auto start = std::chrono::steady_clock::now();
+    const KeldoRun run = run_shell(dir, "mkfifo stdin && { (sleep 3; echo) >stdin 2>/dev/null & } && script -qec " +
+                                            keldo_run::shell_quoted(program_command(KELDO_BINARY, run_args)) +
+                                            " /dev/null <stdin");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Running time = "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nPress Enter to close."), std::string::npos) << run.out;
+    EXPECT_GE(seconds, 3.0);
     expect_files(dir.path(), Expect::new_files);
 }
 
