@@ -36,21 +36,6 @@ namespace {
     throw KeldoError("cannot create " + ::quoted(path) + ": " + std::strerror(error_number));
 }
 
-// A new, empty file next to the final one. The name carries the process id and a counter,
-// and O_EXCL makes sure no other file is taken over; the permissions are those a plainly
-// created file gets (0666 less the umask), which the rename carries over.
-std::string create_temporary(const std::string& final_path) {
-    for (int attempt = 0;; ++attempt) {
-        std::string path = final_path + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
-            return path;
-        }
-        if (errno != EEXIST || attempt == 100) cannot_create(final_path, errno);
-    }
-}
-
 }  // namespace
 
 StagedFiles::StagedFiles(std::string dir) : dir_(std::move(dir)) { prepare_output_folder(dir_); }
@@ -64,16 +49,31 @@ StagedFiles::~StagedFiles() {
 
 std::string StagedFiles::final_path(const std::string& name) const { return join_path(dir_.c_str(), name.c_str()); }
 
+// A new, empty file next to the final one. Its name carries the process id and a counter,
+// and O_EXCL makes sure no other file is taken over; the permissions are those a plainly
+// created file gets (0666 less the umask), which the rename carries over. The name is
+// registered for removal on a signal before the file exists, so that no moment is left in
+// which a signal would leave it behind.
 const std::string& StagedFiles::stage(const std::string& name) {
     auto entry = std::make_unique<Entry>();
     entry->final_path = final_path(name);
     struct stat status;
     if (lstat(entry->final_path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) cannot_create(entry->final_path, EISDIR);
-    entry->temp_path = create_temporary(entry->final_path);
+    for (int attempt = 0;; ++attempt) {
+        entry->temp_path = entry->final_path + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        entry->in_signal_cleanup = register_for_signal_cleanup(entry->temp_path.c_str());
+        const int fd = open(entry->temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            break;
+        }
+        const int error_number = errno;
+        if (entry->in_signal_cleanup) withdraw_from_signal_cleanup(entry->temp_path.c_str());
+        entry->in_signal_cleanup = false;
+        if (error_number != EEXIST || attempt == 100) cannot_create(entry->final_path, error_number);
+    }
     entries_.push_back(std::move(entry));
-    Entry& added = *entries_.back();
-    added.in_signal_cleanup = register_for_signal_cleanup(added.temp_path.c_str());
-    return added.temp_path;
+    return entries_.back()->temp_path;
 }
 
 void StagedFiles::commit() {
