@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/pipeline.h"
 #include "tree/familytree.h"
 #include "tree/placement.h"
 
@@ -81,11 +82,11 @@ int main(int argc, char** argv) {
         auto tree = std::make_unique<familytree>();
         tree->Is_human_mtdna();
 
-        // Index order of the driver: samples 0..n-3, reference n-2, root n-1.
+        // Indices as the driver gives them (samples 0..n-3, reference n-2, root n-1), inserted
+        // in the driver's order.
+        auto record_of = [&](int index) { return index == n - 2 ? &reference : index == n - 1 ? &root : &samples[index]; };
         std::vector<std::pair<int, const Record*>> order;
-        order.emplace_back(n - 2, &reference);
-        for (int i = 0; i < n - 2; ++i) order.emplace_back(i, &samples[i]);
-        order.emplace_back(n - 1, &root);
+        for (int index : insertion_order(n)) order.emplace_back(index, record_of(index));
 
         double align_total = 0, place_total = 0, align_window = 0, place_window = 0;
         double search_total = 0, search_window = 0, plain_total = 0, plain_window = 0;

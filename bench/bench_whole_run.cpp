@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/pipeline.h"
 #include "platform/error.h"
 #include "sequences/dna_data.h"
 #include "tree/familytree.h"
@@ -66,20 +67,6 @@ private:
     double cpu;
 };
 
-// The driver's reading: the source by mode, then the reference and root files.
-void read_input(DNAdata& store, const char* mode, const char* source, const char* reference, const char* root) {
-    if (std::strcmp(mode, "d") == 0)
-        store.SequenceDirectoryOpen(source);
-    else if (std::strcmp(mode, "f") == 0)
-        store.SequenceFileOpen(source);
-    else
-        throw KeldoError(std::string("mode ") + mode + " is neither d nor f");
-    if (reference != nullptr) {
-        if (store.SequenceFileOpen(reference) != 1) throw KeldoError("the reference file must hold one sequence");
-        if (store.SequenceFileOpen(root) != 1) throw KeldoError("the root file must hold one sequence");
-    }
-}
-
 // Mean processor time per genome over the insertions first..last (1-based, the first
 // genome of the run being insertion 0), clipped to those that happened.
 void report_window(const std::vector<double>& per_genome, int first, int last) {
@@ -97,7 +84,6 @@ int run(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--out") == 0) {
         out_dir = argv[2];
         arg = 3;
-        mkdir(out_dir.c_str(), 0777);  // an existing folder is fine; writing reports failures
     }
     const int rest = argc - arg;
     if (rest != 2 && rest != 4) {
@@ -109,29 +95,19 @@ int run(int argc, char** argv) {
         if (mkdtemp(pattern) == nullptr) throw KeldoError("cannot make a temporary folder");
         out_dir = pattern;
     }
-    auto path = [&](const char* name) { return out_dir + "/" + name; };
 
     Stage reading{"reading"}, alignment{"alignment"}, placement{"placement"}, rooting{"re-rooting + counting"},
-        tree_file{"output KELDO_tree.txt"}, dendrogram{"output KELDO_dendrogram.txt"},
-        exporting{"export of the aligned sequences"}, loci{"output KELDO_loci.txt"},
-        alignment_file{"output KELDO_Alignment.txt"};
+        exporting{"export of the aligned sequences"};
     const double run_wall = wall_now(), run_cpu = cpu_now();
 
     auto input = std::make_unique<DNAdata>();
-    auto output = std::make_unique<DNAdata>();
     auto tree = std::make_unique<familytree>();
     {
         StageTimer timer(reading);
-        read_input(*input, argv[arg], argv[arg + 1], rest == 4 ? argv[arg + 2] : nullptr,
-                   rest == 4 ? argv[arg + 3] : nullptr);
+        read_input(*input, {argv[arg], argv[arg + 1], rest == 4 ? argv[arg + 2] : "", rest == 4 ? argv[arg + 3] : ""});
     }
     const int n = input->GetNumSeq();
-    if (n < 2) throw KeldoError("at least two sequences are needed");
-
-    // The driver's order: the reference, the samples in input order, the root.
-    std::vector<int> order{n - 2};
-    for (int i = 0; i < n - 2; ++i) order.push_back(i);
-    order.push_back(n - 1);
+    const std::vector<int> order = insertion_order(n);
 
     tree->Is_human_mtdna();
     std::vector<double> per_genome;  // processor time of each insertion
@@ -157,38 +133,30 @@ int run(int argc, char** argv) {
     }
     {
         StageTimer timer(rooting);
-        tree->SetCRS(n - 2);
-        tree->SetRoot(n - 1);
-        tree->count_all_nodes();
+        finish_tree(*tree, n);
     }
-    {
-        StageTimer timer(tree_file);
-        tree->save_tree(path("KELDO_tree.txt").c_str());
-    }
-    {
-        StageTimer timer(dendrogram);
-        tree->print_tree_to_file(path("KELDO_dendrogram.txt").c_str());
-    }
+    std::unique_ptr<DNAdata> output;
     {
         StageTimer timer(exporting);
-        tree->SaveAlignedSeq(output.get());
+        output = aligned_sequences(*tree);
     }
-    {
-        StageTimer timer(loci);
-        const int tabulated = std::min(n, output->GetNumSeq());
-        output->SaveSiteID(path("KELDO_loci.txt").c_str(), tree->GetCRSInfo(), 0, tabulated - 1);
-    }
-    {
-        StageTimer timer(alignment_file);
-        output->Save(path("KELDO_Alignment.txt").c_str());
-    }
+    // keldo's writers, each timed as a stage of its own.
+    std::vector<OutputFileWriter> writers = run_file_writers(*tree, *output);
+    std::vector<Stage> file_stages;
+    for (const OutputFileWriter& writer : writers) file_stages.push_back({"output " + writer.name});
+    for (std::size_t k = 0; k < writers.size(); ++k)
+        writers[k].write = [&file_stages, k, write = writers[k].write](const std::string& path) {
+            StageTimer timer(file_stages[k]);
+            write(path);
+        };
+    write_run_files(writers, out_dir);
     const double total_wall = wall_now() - run_wall, total_cpu = cpu_now() - run_cpu;
 
     std::printf("%d sequences, %d columns; output in %s\n", n, tree->ncol, out_dir.c_str());
     std::printf("%-34s %9s %9s\n", "stage", "wall s", "cpu s");
-    for (const Stage* s : {&reading, &alignment, &placement, &rooting, &tree_file, &dendrogram, &exporting, &loci,
-                           &alignment_file})
-        std::printf("%-34s %9.3f %9.3f\n", s->name.c_str(), s->wall, s->cpu);
+    std::vector<const Stage*> stages{&reading, &alignment, &placement, &rooting, &exporting};
+    for (const Stage& file : file_stages) stages.push_back(&file);
+    for (const Stage* s : stages) std::printf("%-34s %9.3f %9.3f\n", s->name.c_str(), s->wall, s->cpu);
     std::printf("%-34s %9.3f %9.3f\n", "whole run", total_wall, total_cpu);
     std::printf("peak memory: %.1f MiB\n", peak_memory_kib() / 1024.0);
     std::printf("processor time per inserted genome (alignment + placement):\n");

@@ -2,7 +2,8 @@
 # Runs two keldo binaries over the bundled example and every real set of the shared data that
 # fits the given binaries, and compares their four output files and stdout (time line aside)
 # byte for byte. Usage: bench/compare_outputs.sh <keldo before> <keldo after> [<data dir>]
-# Extra options for the second binary can be given in KELDO_AFTER_OPTIONS.
+# Extra options for the second binary can be given in KELDO_AFTER_OPTIONS; KELDO_AFTER_OUT_DIR
+# names a folder (relative to the run's folder) that the second binary writes into with -o.
 set -euo pipefail
 before=$(realpath "$1"); after=$(realpath "$2")
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,12 +25,14 @@ for entry in "${sets[@]}"; do
   mode=${entry%% *}; src=${entry#* }
   rm -rf "$work/a" "$work/b"; mkdir -p "$work/a" "$work/b"
   (cd "$work/a" && "$before" "$mode" "$src" "$ref" "$rsrs" </dev/null | grep -v '^Running time' >stdout || true)
+  out_dir=${KELDO_AFTER_OUT_DIR:-}
   # shellcheck disable=SC2086
-  (cd "$work/b" && "$after" ${KELDO_AFTER_OPTIONS:-} "$mode" "$src" "$ref" "$rsrs" </dev/null | grep -v '^Running time' >stdout || true)
+  (cd "$work/b" && "$after" ${KELDO_AFTER_OPTIONS:-} ${out_dir:+-o "$out_dir"} "$mode" "$src" "$ref" "$rsrs" </dev/null | grep -v '^Running time' >stdout || true)
   same=yes
-  for file in KELDO_tree.txt KELDO_dendrogram.txt KELDO_loci.txt KELDO_Alignment.txt stdout; do
-    cmp -s "$work/a/$file" "$work/b/$file" || { same=no; echo "DIFFERS: $file of $src"; }
+  for file in KELDO_tree.txt KELDO_dendrogram.txt KELDO_loci.txt KELDO_Alignment.txt; do
+    cmp -s "$work/a/$file" "$work/b/${out_dir:+$out_dir/}$file" || { same=no; echo "DIFFERS: $file of $src"; }
   done
+  cmp -s "$work/a/stdout" "$work/b/stdout" || { same=no; echo "DIFFERS: stdout of $src"; }
   [ "$same" = yes ] && echo "same: $(basename "$src")" || status=1
 done
 exit $status

@@ -1,128 +1,112 @@
 #include "driver/driver.h"
 
-#include <algorithm>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <ctime>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "driver/command_line.h"
+#include "driver/pipeline.h"
+#include "driver/progress_line.h"
 #include "platform/error.h"
+#include "platform/messages.h"
+#include "platform/staged_files.h"
+#include "platform/text.h"
 #include "sequences/dna_data.h"
 #include "sequences/partial_sequences.h"
 #include "tree/familytree.h"
 
 namespace {
 
-const char usage[] =
-    "usage: keldo <mode> <source> [<reference file> <root file>]\n"
-    "  mode d: read every *.fasta file of the directory <source>\n"
-    "  mode f: read the FASTA file <source>\n"
-    "The reference (rCRS) and the root sequence are the last two sequences read.\n";
+const char usage[] = "[options] <mode> <source> [<reference file> <root file>]";
 
-std::string quoted(const char* text) { return std::string("\"") + text + "\""; }
+const char description[] =
+    "Builds a mutation tree of human mitochondrial genomes and writes KELDO_tree.txt,\n"
+    "KELDO_dendrogram.txt, KELDO_loci.txt and KELDO_Alignment.txt.\n"
+    "\n"
+    "Arguments:\n"
+    "  <mode>            f: <source> is one FASTA file; d: <source> is a directory, and its\n"
+    "                    *.fasta files are read in byte order of their names\n"
+    "  <source>          the FASTA file or the directory\n"
+    "  <reference file>  a FASTA file holding the reference sequence (rCRS)\n"
+    "  <root file>       a FASTA file holding the root sequence (for example RSRS)\n"
+    "Without the last two, the last two sequences of <source> are the reference and the root.\n";
 
-// Reads a reference or root file, which must hold exactly one sequence: with more or fewer,
-// the last two sequences read would silently no longer be the reference and the root.
-void read_single_sequence_file(DNAdata& store, const char* path, const char* role) {
-    int count = store.SequenceFileOpen(path);
-    if (count != 1)
-        throw KeldoError(std::string("the ") + role + " file " + quoted(path) + " holds " + std::to_string(count) +
-                         " sequences; it must hold exactly one");
+// The options of keldo; a feature adds its row here and reads it in settings_from().
+const std::vector<OptionSpec> options = {
+    {'o', "out-dir", "DIR", "write the output files into DIR (created when missing)"},
+    {'q', "quiet", nullptr, "no per-sequence lines, progress or warnings; errors are still shown"},
+};
+
+struct Settings {
+    InputPaths input;
+    std::string out_dir;  // "" for the working directory
+    bool quiet = false;
+};
+
+Settings settings_from(const CommandLine& line) {
+    const auto& args = line.arguments;
+    if (args.empty() && line.options.empty()) throw UsageError("");
+    if (args.size() != 2 && args.size() != 4)
+        throw UsageError(std::to_string(args.size()) + " argument" + (args.size() == 1 ? "" : "s") +
+                         " given; keldo takes <mode> <source>, or <mode> <source> <reference file> <root file>");
+    if (args[0] != "d" && args[0] != "f")
+        throw UsageError("mode " + quoted(args[0]) + " is neither d (a directory) nor f (a FASTA file)" +
+                         (args[0] == "D" || args[0] == "F" ? "; modes are lower case" : ""));
+    Settings settings;
+    settings.input = {args[0], args[1], args.size() == 4 ? args[2] : "", args.size() == 4 ? args[3] : ""};
+    settings.out_dir = line.value("out-dir");
+    if (line.has("out-dir") && settings.out_dir.empty()) throw UsageError("option \"--out-dir\" needs a folder name");
+    settings.quiet = line.has("quiet");
+    return settings;
 }
 
-void read_input(DNAdata& store, int argc, char** argv) {
-    const char* mode = argv[1];
-    const char* source = argv[2];
-    if (std::strcmp(mode, "d") == 0) {
-        if (store.SequenceDirectoryOpen(source) == 0)
-            std::fprintf(stderr, "keldo: warning: directory %s holds no sequences in *.fasta files\n", quoted(source).c_str());
-    } else if (std::strcmp(mode, "f") == 0) {
-        if (store.SequenceFileOpen(source) == 0)
-            throw KeldoError("no sequences in " + quoted(source) + " (no line starting with '>')");
-    } else {
-        std::fprintf(stderr, "keldo: warning: mode %s is neither d nor f: nothing is read from %s\n", quoted(mode).c_str(),
-                     quoted(source).c_str());
-    }
-    if (argc == 5) {
-        read_single_sequence_file(store, argv[3], "reference");
-        read_single_sequence_file(store, argv[4], "root");
-    }
+// Waits for Enter when a person started keldo from a console window that would otherwise
+// close at once; a script or pipe on stdin is never waited for.
+void wait_for_enter_on_terminal() {
+    if (!isatty(STDIN_FILENO)) return;
+    std::fputs("\nPress Enter to close.", stderr);
+    std::fflush(stderr);
+    std::getchar();
 }
 
-// Adds one sequence to the tree; a failure names the sequence it happened on.
-void add_sequence(familytree& tree, const DNAdata& store, int index) {
-    try {
-        tree.add_tree(store.GetSeq(index), index);
-    } catch (const KeldoError& error) {
-        throw KeldoError("while adding sequence " + std::to_string(index) + " (" + store.seqname[index] + "): " + error.what());
-    }
-}
-
-int run(int argc, char** argv) {
+int run(const Settings& settings) {
+    set_warnings_quiet(settings.quiet);
+    prepare_output_folder(settings.out_dir);
     auto input = std::make_unique<DNAdata>();
-    auto output = std::make_unique<DNAdata>();
-    auto tree = std::make_unique<familytree>();
-
-    read_input(*input, argc, argv);
+    read_input(*input, settings.input);
     const int n = input->GetNumSeq();
-    if (n < 2)
-        throw KeldoError(std::to_string(n) + " sequence" + (n == 1 ? "" : "s") +
-                         " read; keldo needs at least two (the reference and the root are the last two)");
     warn_short_or_masked(*input, n - 2);
     std::printf("\n%d sequences read.\n", n);
 
-    tree->Is_human_mtdna();
+    auto tree = std::make_unique<familytree>();
     const std::time_t start = std::time(nullptr);
-    add_sequence(*tree, *input, n - 2);  // the reference defines the frame
-    for (int i = 0; i < n - 2; ++i) add_sequence(*tree, *input, i);
-    add_sequence(*tree, *input, n - 1);  // the root comes last
-    tree->SetCRS(n - 2);
-    tree->SetRoot(n - 1);
-    tree->count_all_nodes();
-    tree->save_tree("KELDO_tree.txt");
-    tree->print_tree_to_file("KELDO_dendrogram.txt");
-    tree->SaveAlignedSeq(output.get());
-    // Slot 0 is a sample too: the table starts there so that no sample is left out. Only
-    // slots the export filled are tabulated (all n of them once the tree is built).
-    const int tabulated = std::min(n, output->GetNumSeq());
-    output->SaveSiteID("KELDO_loci.txt", tree->GetCRSInfo(), 0, tabulated - 1);
-    output->Save("KELDO_Alignment.txt");
+    {
+        ProgressLine progress(n, stderr);
+        const bool show_progress = progress_wanted(settings.quiet);
+        build_tree(*tree, input_sequences(*input), [&](int inserted, int, int index) {
+            if (!settings.quiet) std::printf("\nSequence %d is inserted", index);
+            if (show_progress) progress.update(inserted);
+        });
+    }
+    auto aligned = aligned_sequences(*tree);
+    write_run_files(run_file_writers(*tree, *aligned), settings.out_dir);
     const std::time_t end = std::time(nullptr);
     std::printf("\nRunning time = %ld seconds", static_cast<long>(end - start));
 
     if (std::fflush(stdout) != 0) throw KeldoError(std::string("cannot write to standard output: ") + std::strerror(errno));
-    std::getchar();  // waits for Enter when run from a console window
-
-    input.reset();
-    output.reset();
-    tree.reset();
+    wait_for_enter_on_terminal();
     return 0;
 }
 
 }  // namespace
 
 int keldo_main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    try {
-        return run(argc, argv);
-    } catch (const KeldoError& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "keldo: error: %s\n", error.what());
-    } catch (const std::bad_alloc&) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "keldo: error: out of memory\n");
-    } catch (const std::exception& fault) {
-        // A broken internal rule (for example an edit script that does not cover both
-        // sequences): report it rather than abort, and write nothing more.
-        std::fflush(stdout);
-        std::fprintf(stderr, "keldo: error: internal error: %s\n", fault.what());
-    }
-    return 1;
+    const ProgramSpec keldo{"keldo", usage, description, options,
+                            [](const CommandLine& line) { return run(settings_from(line)); }};
+    return run_program(keldo, argc, argv);
 }

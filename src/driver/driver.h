@@ -1,5 +1,5 @@
 #pragma once
 
-// Runs keldo with its command line; returns the exit status. Errors a user can cause are
-// reported here, on stderr, as one line "keldo: error: ...".
+// Runs keldo with its command line; returns the exit status: 0 on success, 1 after an error
+// (one line "keldo: error: ..." on stderr), 2 for a command line keldo cannot take.
 int keldo_main(int argc, char** argv);

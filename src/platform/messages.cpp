@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/text.h"
+
 namespace {
 std::string name_of_program = "keldo";
 bool quiet = false;
@@ -15,5 +17,6 @@ bool warnings_quiet() { return quiet; }
 void warn(const std::string& message) {
     if (quiet) return;
     std::fflush(stdout);  // keeps the order of console lines and warnings in a shared terminal
-    std::fprintf(stderr, "%s: warning: %s\n", name_of_program.c_str(), message.c_str());
+    // Escaped as a whole, so that a control byte a caller left in the text cannot split the line.
+    std::fprintf(stderr, "%s: warning: %s\n", name_of_program.c_str(), escaped(message).c_str());
 }

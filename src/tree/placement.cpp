@@ -99,7 +99,6 @@ void familytree::add_tree(const char* seq, int index) {
         InputNewSequence(seq);
         place_merged_sequence(*this, index);
     }
-    std::printf("\nSequence %d is inserted", index);
     ++nseq;
 }
 

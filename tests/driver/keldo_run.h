@@ -1,7 +1,7 @@
 #pragma once
 
-// Runs the real keldo executable in a scratch directory, with stdin from /dev/null and a time
-// limit, so that a hang fails a test instead of blocking the suite.
+// Runs the real keldo and keldo-tree executables in a scratch directory, with a time limit, so
+// that a hang fails a test instead of blocking the suite.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "driver/output_names.h"
 #include "sequences/scratch_dir.h"
 
 namespace keldo_run {
 
-inline const char* const output_files[] = {"KELDO_tree.txt", "KELDO_dendrogram.txt", "KELDO_loci.txt", "KELDO_Alignment.txt"};
+// The four files of a keldo run.
+inline const char* const output_files[] = {tree_file_name, dendrogram_file_name, loci_file_name, alignment_file_name};
 
 // Exit status given when the time limit ends the run.
 constexpr int timed_out = 124;
@@ -32,20 +34,34 @@ inline std::string shell_quoted(const std::string& text) {
     return quoted + "'";
 }
 
-// Runs keldo in dir with stdin from /dev/null, started through launcher when one is given;
-// its console output is kept outside dir. A run that lasts longer than `seconds` is killed
-// and reported with status `timed_out`.
-inline KeldoRun run_keldo(const ScratchDir& dir, const std::vector<std::string>& args,
-                          const std::vector<std::string>& launcher = {}, int seconds = 600) {
+// Runs a shell script in dir, its stdout and stderr kept outside dir. The script names the
+// programs itself (see program_command); the status is the script's exit status, -1 when it
+// did not exit normally.
+inline KeldoRun run_shell(const ScratchDir& dir, const std::string& script) {
     ScratchDir console;
     std::filesystem::permissions(console.path(), std::filesystem::perms::all);
-    std::string command = "cd " + shell_quoted(dir.path().string()) + " && timeout -k 5 " + std::to_string(seconds);
-    for (const std::string& word : launcher) command += " " + shell_quoted(word);
-    command += " " + shell_quoted(KELDO_BINARY);
-    for (const std::string& arg : args) command += " " + shell_quoted(arg);
-    command += " </dev/null >" + shell_quoted(console.at("out")) + " 2>" + shell_quoted(console.at("err"));
-    int status = std::system(command.c_str());
+    const std::string command = "cd " + shell_quoted(dir.path().string()) + " && { " + script + "\n} >" +
+                                shell_quoted(console.at("out")) + " 2>" + shell_quoted(console.at("err"));
+    const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_whole_file(console.at("out")), read_whole_file(console.at("err"))};
+}
+
+// A shell command running `binary` with args under a time limit, started through launcher
+// when one is given. A run that lasts longer than `seconds` is killed and ends with status
+// `timed_out`.
+inline std::string program_command(const std::string& binary, const std::vector<std::string>& args,
+                                   const std::vector<std::string>& launcher = {}, int seconds = 600) {
+    std::string command = "timeout -k 5 " + std::to_string(seconds);
+    for (const std::string& word : launcher) command += " " + shell_quoted(word);
+    command += " " + shell_quoted(binary);
+    for (const std::string& arg : args) command += " " + shell_quoted(arg);
+    return command;
+}
+
+// Runs keldo in dir with stdin from /dev/null; see run_shell and program_command.
+inline KeldoRun run_keldo(const ScratchDir& dir, const std::vector<std::string>& args,
+                          const std::vector<std::string>& launcher = {}, int seconds = 600) {
+    return run_shell(dir, program_command(KELDO_BINARY, args, launcher, seconds) + " </dev/null");
 }
 
 // Permissions do not bind the superuser: under root, the launcher that runs keldo as an

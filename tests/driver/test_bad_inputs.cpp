@@ -206,10 +206,6 @@ TEST(BadInputs, BrokenInputsAndOutputsGiveOneClearError) {
          real, true, can_drop_root, "keldo: error: cannot create \"KELDO_tree.txt\": Permission denied", true},
         {"tree file name taken by a directory", [](const ScratchDir& d) { std::filesystem::create_directory(d.path() / "KELDO_tree.txt"); },
          real, false, true, "keldo: error: cannot create \"KELDO_tree.txt\": Is a directory", false},
-        {"disk full while writing the last file",
-         [](const ScratchDir& d) { std::filesystem::create_symlink("/dev/full", d.path() / "KELDO_Alignment.txt"); }, real, false,
-         std::filesystem::exists("/dev/full"),
-         "keldo: error: cannot write \"KELDO_Alignment.txt\": No space left on device", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

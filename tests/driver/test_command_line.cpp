@@ -37,8 +37,6 @@ TEST(CommandLine, ErrorsGiveOneMessageAndNoOutputFiles) {
         int status;
         std::string message;  // what stderr must hold
     } cases[] = {
-        {"no arguments", {}, {}, 2, "usage: keldo <mode> <source> [<reference file> <root file>]\n"},
-        {"two arguments", {}, {"f"}, 2, "usage: keldo"},
         {"missing file", {}, {"f", "missing.fasta", reference, root}, 1,
          "keldo: error: cannot open \"missing.fasta\": No such file or directory\n"},
         {"directory in file mode", [](const ScratchDir& d) { std::filesystem::create_directory(d.path() / "dir"); },
@@ -139,9 +137,6 @@ TEST(CommandLine, ReadsPerModeAndReportsTheCount) {
         // With three arguments the last two sequences read serve as reference and root;
         // the directory's files are read in byte order of their names, other files ignored.
         {"directory without reference arguments", {"d", "in"}, "\n2 sequences read.\n", ""},
-        {"four arguments: the third is ignored", {"f", genomes, reference}, "\n45 sequences read.\n", ""},
-        {"unknown mode reads only reference and root", {"F", genomes, reference, root}, "\n2 sequences read.\n",
-         "keldo: warning: mode \"F\" is neither d nor f: nothing is read from \"" + genomes + "\"\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver/keldo_run.h"
 
@@ -35,18 +36,26 @@ std::string without_time_line(const std::string& console) {
     return at == std::string::npos ? console : console.substr(0, at);
 }
 
+// The same bytes in the working directory and in a folder given with -o.
 TEST(GoldenOutputs, BundledExampleRunIsByteIdentical) {
-    ScratchDir dir;
     const std::string examples = std::string(KELDO_SOURCE_DIR) + "/examples/";
-    auto run = keldo_run::run_keldo(dir, {"f", examples + "global-genbank-45.fasta", examples + "rCRS.fasta",
-                                          examples + "RSRS.fasta"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(without_time_line(run.out), read_whole_file(golden_dir + "console.txt"));
-    for (const char* file : {"KELDO_tree.txt", "KELDO_dendrogram.txt"})
-        EXPECT_TRUE(read_whole_file(dir.at(file)) == read_whole_file(golden_dir + file)) << file << " differs";
-    for (const char* file : {"KELDO_loci.txt", "KELDO_Alignment.txt"})
-        EXPECT_EQ(sha256_of(dir.at(file)), expected_sha256(file)) << file;
+    const std::vector<std::string> inputs = {"f", examples + "global-genbank-45.fasta", examples + "rCRS.fasta",
+                                             examples + "RSRS.fasta"};
+    for (const std::string& out_dir : {std::string(), std::string("out/run")}) {
+        SCOPED_TRACE("output folder \"" + out_dir + "\"");
+        ScratchDir dir;
+        std::vector<std::string> args = inputs;
+        if (!out_dir.empty()) args.insert(args.begin(), {"-o", out_dir});
+        auto run = keldo_run::run_keldo(dir, args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(without_time_line(run.out), read_whole_file(golden_dir + "console.txt"));
+        const std::string folder = out_dir.empty() ? std::string() : out_dir + "/";
+        for (const char* file : {"KELDO_tree.txt", "KELDO_dendrogram.txt"})
+            EXPECT_TRUE(read_whole_file(dir.at(folder + file)) == read_whole_file(golden_dir + file)) << file << " differs";
+        for (const char* file : {"KELDO_loci.txt", "KELDO_Alignment.txt"})
+            EXPECT_EQ(sha256_of(dir.at(folder + file)), expected_sha256(file)) << file;
+    }
 }
 
 }  // namespace

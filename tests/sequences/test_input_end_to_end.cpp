@@ -19,7 +19,7 @@
 #include "sequences/gzip_file.h"
 #include "sequences/scratch_dir.h"
 #include "support/fasta_records.h"
-#include "treeio/keldo_tree.h"
+#include "driver/keldo_tree.h"
 
 namespace {
 

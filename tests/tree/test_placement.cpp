@@ -45,11 +45,12 @@ std::string sequence_of(familytree& tree, const phylonode* node) {
 
 }  // namespace
 
-TEST(Placement, FirstSequenceBecomesRootAndIsReported) {
+// The console line of an insertion is the driver's: the tree itself prints nothing.
+TEST(Placement, FirstSequenceBecomesRootSilently) {
     familytree tree;
     testing::internal::CaptureStdout();
     tree.add_tree("ACGT", 7);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nSequence 7 is inserted");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     phylonode* root = tree.top.lchild;
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->id, 7);

@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <exception>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "driver/pipeline.h"
 #include "support/fasta_records.h"
 #include "tree/familytree.h"
 #include "tree_invariants.h"
-
-namespace {
-
-}  // namespace
 
 // The bundled genomes plus two with long N runs, added in the driver's order (reference,
 // samples, root), with the whole tree checked after every insertion.
@@ -28,32 +24,31 @@ TEST(RealTree, BundledGenomesKeepEveryInvariant) {
     ASSERT_EQ(root.size(), 1u);
 
     const int n = static_cast<int>(samples.size()) + 2;
-    std::vector<std::pair<int, const std::string*>> order{{n - 2, &reference[0]}};
-    for (int i = 0; i < n - 2; ++i) order.emplace_back(i, &samples[i]);
-    order.emplace_back(n - 1, &root[0]);
+    std::vector<InputSequence> sequences;
+    for (const std::string& text : samples) sequences.push_back({text.c_str(), "sample"});
+    sequences.push_back({reference[0].c_str(), "reference"});
+    sequences.push_back({root[0].c_str(), "root"});
 
     familytree tree;
     tree.Is_human_mtdna();
     std::map<int, std::string> inputs;
-    std::string expected_console;
+    std::vector<int> order;
     int three_way = 0;
-    for (const auto& [index, text] : order) {
-        SCOPED_TRACE(index);
-        testing::internal::CaptureStdout();
-        std::string error;
-        try {
-            tree.add_tree(text->c_str(), index);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        std::string console = testing::internal::GetCapturedStdout();
-        ASSERT_EQ(error, "");
-        EXPECT_EQ(console, "\nSequence " + std::to_string(index) + " is inserted");
-        inputs[index] = *text;
-        if (index != n - 2) three_way += three_way_columns(tree, index);
-        expect_tree_invariants(tree, inputs);
-        if (HasFailure()) return;
+    // Stops at the first insertion that breaks the tree, so that one fault is reported once.
+    struct Broken {};
+    try {
+        insert_sequences(tree, sequences, [&](int, int, int index) {
+            SCOPED_TRACE(index);
+            order.push_back(index);
+            inputs[index] = sequences[index].text;
+            if (index != n - 2) three_way += three_way_columns(tree, index);
+            expect_tree_invariants(tree, inputs);
+            if (HasFailure()) throw Broken{};
+        });
+    } catch (const Broken&) {
+        return;
     }
+    EXPECT_EQ(order, insertion_order(n));
     EXPECT_EQ(tree.nseq, n);
     EXPECT_GT(three_way, 0) << "no placement met the three-way case";
 }

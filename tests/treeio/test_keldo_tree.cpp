@@ -12,7 +12,9 @@
 
 #include "platform/error.h"
 #include "treeio/hand_tree.h"
-#include "treeio/keldo_tree.h"
+#include "driver/keldo_tree.h"
+#include "driver/output_names.h"
+#include "driver/pipeline.h"
 #include "treeio/newick.h"
 
 namespace {
@@ -57,16 +59,13 @@ std::vector<std::string> random_family(std::mt19937& random, int count, int leng
     return family;
 }
 
-// The trees keldo builds: the reference first, the samples, the root last; then reference
-// coordinates, re-rooting and counts.
+// The trees keldo builds, through keldo's own stages; every site counts in placement (these
+// short sequences would fall wholly into the human control region).
 void build_like_keldo(familytree& tree, const std::vector<std::string>& seqs) {
-    const int n = static_cast<int>(seqs.size());
-    tree.add_tree(seqs[n - 2].c_str(), n - 2);
-    for (int i = 0; i < n - 2; ++i) tree.add_tree(seqs[i].c_str(), i);
-    tree.add_tree(seqs[n - 1].c_str(), n - 1);
-    tree.SetCRS(n - 2);
-    tree.SetRoot(n - 1);
-    tree.count_all_nodes();
+    std::vector<InputSequence> sequences;
+    for (const std::string& text : seqs) sequences.push_back({text.c_str(), ""});
+    insert_sequences(tree, sequences);
+    finish_tree(tree, static_cast<int>(seqs.size()));
 }
 
 // Debian's python3 packages install for the system interpreter, which may not be the first
@@ -180,7 +179,7 @@ TEST(KeldoTreeCommand, UsageAndErrors) {
     int status = 0;
     std::string err = run_command({"keldo-tree"}, &status);
     EXPECT_EQ(status, 2);
-    EXPECT_NE(err.find("Usage: keldo-tree <tree file> [<output folder>]"), std::string::npos) << err;
+    EXPECT_NE(err.find("usage: keldo-tree [options] <tree file> [<output folder>]"), std::string::npos) << err;
     run_command({"keldo-tree", "a", "b", "c"}, &status);
     EXPECT_EQ(status, 2);
 

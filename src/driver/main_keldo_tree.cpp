@@ -1,3 +1,3 @@
-#include "treeio/keldo_tree.h"
+#include "driver/keldo_tree.h"
 
 int main(int argc, char** argv) { return keldo_tree_main(argc, argv); }

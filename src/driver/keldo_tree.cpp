@@ -1,0 +1,70 @@
+#include "driver/keldo_tree.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/command_line.h"
+#include "driver/output_names.h"
+#include "driver/pipeline.h"
+#include "platform/error.h"
+#include "platform/text.h"
+#include "sequences/dna_data.h"
+#include "tree/familytree.h"
+#include "treeio/newick.h"
+
+namespace {
+
+const char usage[] = "[options] <tree file> [<output folder>]";
+
+const char description[] =
+    "Reads a tree file written by keldo (KELDO_tree.txt) and writes from it, into the output\n"
+    "folder (default: the current directory, created when missing):\n"
+    "  KELDO_tree.txt         the tree file again\n"
+    "  KELDO_dendrogram.txt   the dendrogram with the mutations of every branch\n"
+    "  KELDO_loci.txt         the loci table in reference coordinates\n"
+    "  KELDO_Alignment.txt    the aligned sequences as FASTA\n"
+    "  KELDO_tree.nwk         the tree as Newick: leaves are sequence indices, branch\n"
+    "                         lengths mutation counts\n"
+    "Existing files of these names are replaced once all five are written.\n";
+
+// keldo numbers its sequences 0..n-1 with the reference at n-2 and the root at n-1; the
+// outputs rely on that.
+void check_run_tree(const familytree& tree, const std::string& path) {
+    const int n = tree.nseq;
+    if (n < 2)
+        throw KeldoError("tree file " + quoted(path) + ": holds " + std::to_string(n) +
+                         " sequences; a keldo run has at least 2 (reference and root)");
+    for (int i = 0; i < n; ++i)
+        if (tree.seq_nodes[i] == nullptr)
+            throw KeldoError("tree file " + quoted(path) + ": the sequence ids are not 0.." + std::to_string(n - 1) + " (" +
+                             std::to_string(i) + " is missing)");
+}
+
+int run(const CommandLine& line) {
+    const auto& args = line.arguments;
+    if (args.empty() && line.options.empty()) throw UsageError("");
+    if (args.size() != 1 && args.size() != 2)
+        throw UsageError(std::to_string(args.size()) + " arguments given; keldo-tree takes <tree file> [<output folder>]");
+    export_tree_files(args[0], args.size() == 2 ? args[1] : "");
+    return 0;
+}
+
+}  // namespace
+
+void export_tree_files(const std::string& tree_path, const std::string& out_dir) {
+    auto tree = std::make_unique<familytree>();
+    tree->load_tree(tree_path.c_str());
+    check_run_tree(*tree, tree_path);
+    // Reference coordinates first: the dendrogram and the loci table are written in them.
+    tree->SetCRS(tree->nseq - 2);
+    auto aligned = aligned_sequences(*tree);
+    std::vector<OutputFileWriter> writers = run_file_writers(*tree, *aligned);
+    writers.push_back({newick_file_name, [&tree](const std::string& path) { save_newick(*tree, path.c_str()); }});
+    write_run_files(writers, out_dir);
+}
+
+int keldo_tree_main(int argc, char** argv) {
+    const ProgramSpec keldo_tree{"keldo-tree", usage, description, {}, run};
+    return run_program(keldo_tree, argc, argv);
+}

@@ -1,0 +1,133 @@
+#include "driver/pipeline.h"
+
+#include <algorithm>
+
+#include "driver/output_names.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "platform/staged_files.h"
+#include "platform/text.h"
+#include "sequences/dna_data.h"
+#include "tree/familytree.h"
+
+namespace {
+
+// A reference or root file must hold exactly one sequence: with more or fewer, the last two
+// sequences read would silently no longer be the reference and the root.
+void read_single_sequence_file(DNAdata& store, const std::string& path, const char* role) {
+    const int count = store.SequenceFileOpen(path.c_str());
+    if (count != 1)
+        throw KeldoError(std::string("the ") + role + " file " + quoted(path) + " holds " + std::to_string(count) +
+                         " sequences; it must hold exactly one");
+}
+
+void read_source(DNAdata& store, const InputPaths& paths) {
+    if (paths.mode == "d") {
+        store.SequenceDirectoryOpen(paths.source.c_str());  // a directory without sequences is an error
+    } else if (paths.mode == "f") {
+        if (store.SequenceFileOpen(paths.source.c_str()) == 0)
+            throw KeldoError("no sequences in " + quoted(paths.source) + " (no line starting with '>')");
+    } else {
+        throw KeldoError("mode " + quoted(paths.mode) + " is neither d nor f");
+    }
+}
+
+// Adds one sequence; a failure names the sequence it happened on.
+void add_sequence(familytree& tree, const InputSequence& sequence, int index) {
+    try {
+        tree.add_tree(sequence.text, index);
+    } catch (const KeldoError& error) {
+        throw KeldoError("while adding sequence " + std::to_string(index) + " (" + sequence.name + "): " + error.what());
+    }
+}
+
+// Every occurrence of `from` in `text` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+void read_input(DNAdata& store, const InputPaths& paths) {
+    read_source(store, paths);
+    if (!paths.reference.empty() || !paths.root.empty()) {
+        read_single_sequence_file(store, paths.reference, "reference");
+        read_single_sequence_file(store, paths.root, "root");
+    }
+    const int n = store.GetNumSeq();
+    if (n < 2)
+        throw KeldoError(std::to_string(n) + " sequence" + (n == 1 ? "" : "s") +
+                         " read; keldo needs at least two (the reference and the root are the last two)");
+}
+
+std::vector<InputSequence> input_sequences(const DNAdata& store) {
+    std::vector<InputSequence> sequences;
+    for (int i = 0; i < store.GetNumSeq(); ++i) sequences.push_back({store.GetSeq(i), store.seqname[i]});
+    return sequences;
+}
+
+std::vector<int> insertion_order(int n) {
+    std::vector<int> order{n - 2};
+    for (int i = 0; i < n - 2; ++i) order.push_back(i);
+    order.push_back(n - 1);
+    return order;
+}
+
+void insert_sequences(familytree& tree, const std::vector<InputSequence>& sequences, const InsertionObserver& after_each) {
+    const int n = static_cast<int>(sequences.size());
+    int inserted = 0;
+    for (int index : insertion_order(n)) {
+        add_sequence(tree, sequences[index], index);
+        ++inserted;
+        if (after_each) after_each(inserted, n, index);
+    }
+}
+
+void finish_tree(familytree& tree, int n) {
+    tree.SetCRS(n - 2);
+    tree.SetRoot(n - 1);
+    tree.count_all_nodes();
+}
+
+void build_tree(familytree& tree, const std::vector<InputSequence>& sequences, const InsertionObserver& after_each) {
+    tree.Is_human_mtdna();
+    insert_sequences(tree, sequences, after_each);
+    finish_tree(tree, static_cast<int>(sequences.size()));
+}
+
+std::unique_ptr<DNAdata> aligned_sequences(familytree& tree) {
+    auto aligned = std::make_unique<DNAdata>();
+    tree.SaveAlignedSeq(aligned.get());
+    return aligned;
+}
+
+std::vector<OutputFileWriter> run_file_writers(familytree& tree, const DNAdata& aligned) {
+    return {
+        {tree_file_name, [&tree](const std::string& path) { tree.save_tree(path.c_str()); }},
+        {dendrogram_file_name, [&tree](const std::string& path) { tree.print_tree_to_file(path.c_str()); }},
+        {loci_file_name,
+         [&tree, &aligned](const std::string& path) {
+             // Slot 0 is a sample too: the table starts there so that no sample is left out.
+             // Only slots the export filled are tabulated (all of them once the tree is built).
+             const int tabulated = std::min(tree.nseq, aligned.GetNumSeq());
+             aligned.SaveSiteID(path.c_str(), tree.GetCRSInfo(), 0, tabulated - 1);
+         }},
+        {alignment_file_name, [&aligned](const std::string& path) { aligned.Save(path.c_str()); }},
+    };
+}
+
+void write_run_files(const std::vector<OutputFileWriter>& writers, const std::string& dir) {
+    StagedFiles files(dir);
+    for (const OutputFileWriter& writer : writers) {
+        const std::string& temporary = files.stage(writer.name);
+        try {
+            writer.write(temporary);
+        } catch (const KeldoError& error) {
+            // The writer names the path it was given; the user knows the file by its final name.
+            throw KeldoError(replaced(error.what(), quoted(temporary), quoted(files.final_path(writer.name))));
+        }
+    }
+    files.commit();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DNAdata;
+class familytree;
+
+// The stages of a run, in order: read the input, build the tree (insert every sequence, then
+// finish it), export the aligned sequences, write the run's files. keldo runs them all;
+// keldo-tree starts from a loaded tree at the export; benchmarks and tests call them one by
+// one.
+
+// What to read: mode "f" (source is one FASTA file) or "d" (a folder of *.fasta files), then
+// optionally the reference and root files ("" when not given).
+struct InputPaths {
+    std::string mode;
+    std::string source;
+    std::string reference;
+    std::string root;
+};
+
+// Reads the source, then the reference and root files, each of which must hold exactly one
+// sequence. Throws KeldoError for a file that cannot be read or holds the wrong number of
+// sequences and for a mode other than "d" or "f".
+void read_input(DNAdata& store, const InputPaths& paths);
+
+// The sequences of a store, in index order, as the tree builder takes them.
+struct InputSequence {
+    const char* text;
+    const char* name;  // for messages
+};
+std::vector<InputSequence> input_sequences(const DNAdata& store);
+
+// The order in which n sequences enter the tree: the reference (n-2) defines the frame, the
+// samples follow in input order, the root (n-1) comes last.
+std::vector<int> insertion_order(int n);
+
+// Called after each insertion with the number of sequences inserted so far, their total and
+// the index of the one just inserted.
+using InsertionObserver = std::function<void(int inserted, int total, int index)>;
+
+// Inserts every sequence in insertion_order. Throws KeldoError (naming the sequence, its
+// index and name) when one cannot be added; needs at least two sequences.
+void insert_sequences(familytree& tree, const std::vector<InputSequence>& sequences,
+                      const InsertionObserver& after_each = {});
+
+// Puts the frame into reference coordinates (sequence n-2), re-roots the tree at the root
+// (sequence n-1) and counts the mutation events of every branch.
+void finish_tree(familytree& tree, int n);
+
+// Both of the above, on a tree set up for human mtDNA.
+void build_tree(familytree& tree, const std::vector<InputSequence>& sequences, const InsertionObserver& after_each = {});
+
+// The aligned text of every sequence of a finished tree, named by its index.
+std::unique_ptr<DNAdata> aligned_sequences(familytree& tree);
+
+// One file of a run: its name in the output folder and the function that writes it to a
+// given path (throwing KeldoError when it cannot).
+struct OutputFileWriter {
+    std::string name;
+    std::function<void(const std::string& path)> write;
+};
+
+// The four files of a run (tree file, dendrogram, loci table, aligned FASTA), written from a
+// finished tree and its aligned sequences, which must outlive the writers.
+std::vector<OutputFileWriter> run_file_writers(familytree& tree, const DNAdata& aligned);
+
+// Writes every file into `dir` ("" for the working directory; created when missing) under a
+// temporary name and renames them into place only after all were written: on an error no
+// file of the list is replaced and no temporary file is left. Errors name the final paths.
+void write_run_files(const std::vector<OutputFileWriter>& writers, const std::string& dir);

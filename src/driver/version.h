@@ -1,0 +1,4 @@
+#pragma once
+
+// The version of keldo, as the build gives it (the CMake project version).
+const char* keldo_version();

@@ -1,0 +1,291 @@
+// Where a run's files go and that they appear all together or not at all: -o to new, existing
+// and unwritable folders, failures while writing (a file-size limit, a name taken by a
+// folder), runs killed while they work, and a closing read that never waits on a pipe.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/keldo_run.h"
+#include "sequences/scratch_dir.h"
+#include "support/fasta_records.h"
+
+extern char** environ;
+
+namespace {
+
+using keldo_run::KeldoRun;
+using keldo_run::output_files;
+using keldo_run::program_command;
+using keldo_run::run_keldo;
+using keldo_run::run_shell;
+namespace fs = std::filesystem;
+
+const std::string examples = std::string(KELDO_SOURCE_DIR) + "/examples/";
+const std::string reference = examples + "rCRS.fasta";
+const std::string root = examples + "RSRS.fasta";
+
+// Three real genomes: a run of seconds whose loci table is some 300 kB.
+void write_samples(const ScratchDir& dir) {
+    std::vector<FastaRecord> all = read_fasta_file(examples + "global-genbank-45.fasta");
+    std::string text;
+    for (int k = 0; k < 3; ++k) text += all.at(k).name + "\n" + all.at(k).text + "\n";
+    dir.write("samples.fasta", text);
+}
+const std::vector<std::string> run_args = {"f", "samples.fasta", reference, root};
+
+std::vector<std::string> with_out_dir(const std::string& out_dir) {
+    std::vector<std::string> args = {"-o", out_dir};
+    args.insert(args.end(), run_args.begin(), run_args.end());
+    return args;
+}
+
+std::string earlier_text(const std::string& name) { return "earlier run's " + name + "\n"; }
+
+// Files of an earlier run, one line each, in `folder` (made when missing).
+void write_earlier_run(const ScratchDir& dir, const std::string& folder) {
+    fs::create_directories(dir.path() / folder);
+    for (const char* name : output_files) dir.write(folder + "/" + name, earlier_text(name));
+}
+
+// Names in the folder other than the inputs; temporary files of a run would show here.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "samples.fasta" && name != "stdin") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> sorted_outputs(std::vector<std::string> extra = {}) {
+    std::vector<std::string> names(std::begin(output_files), std::end(output_files));
+    names.insert(names.end(), extra.begin(), extra.end());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+enum class Expect { new_files, earlier_files, no_files };
+
+void expect_files(const fs::path& folder, Expect expect) {
+    for (const char* name : output_files) {
+        SCOPED_TRACE(name);
+        const fs::path file = folder / name;
+        if (expect == Expect::no_files) {
+            EXPECT_FALSE(fs::exists(file));
+        } else if (expect == Expect::earlier_files) {
+            EXPECT_EQ(read_whole_file(file.string()), earlier_text(name));
+        } else {
+            ASSERT_TRUE(fs::exists(file));
+            EXPECT_NE(read_whole_file(file.string()), earlier_text(name));
+            EXPECT_GT(fs::file_size(file), 0u);
+        }
+    }
+}
+
+TEST(OutputFolder, WhereTheFilesGo) {
+    std::vector<std::string> nobody;
+    const bool can_drop_root = keldo_run::ordinary_user_launcher(nobody);
+    const struct {
+        const char* what;
+        std::function<void(const ScratchDir&)> prepare;
+        std::vector<std::string> args;
+        bool as_ordinary_user;
+        int status;
+        std::string err;
+        std::string folder;  // where the files are looked for
+        Expect expect;
+    } cases[] = {
+        {"working directory", {}, run_args, false, 0, "", ".", Expect::new_files},
+        {"new nested folder", {}, with_out_dir("new/nested"), false, 0, "", "new/nested", Expect::new_files},
+        {"existing folder of an earlier run", [](const ScratchDir& d) { write_earlier_run(d, "old"); },
+         with_out_dir("old"), false, 0, "", "old", Expect::new_files},
+        {"folder that cannot be made", {}, with_out_dir("samples.fasta/out"), false, 1,
+         "keldo: error: cannot create the folder \"samples.fasta/out\": Not a directory\n", ".", Expect::no_files},
+        {"a file in place of the folder", {}, with_out_dir("samples.fasta"), false, 1,
+         "keldo: error: cannot write into \"samples.fasta\": it is not a folder\n", ".", Expect::no_files},
+        {"folder without write permission", [](const ScratchDir& d) { write_earlier_run(d, "locked");
+             fs::permissions(d.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                                   fs::perms::others_exec); },
+         with_out_dir("locked"), true, 1, "keldo: error: cannot create \"locked/KELDO_tree.txt\": Permission denied\n",
+         "locked", Expect::earlier_files},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.as_ordinary_user && !can_drop_root) {
+            std::cout << "skipped \"" << c.what << "\": running as root, and keldo cannot run as an ordinary user here\n";
+            continue;
+        }
+        ScratchDir dir;
+        fs::permissions(dir.path(), fs::perms::all);
+        write_samples(dir);
+        if (c.prepare) c.prepare(dir);
+        const KeldoRun run = run_keldo(dir, c.args, c.as_ordinary_user ? nobody : std::vector<std::string>{});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        expect_files(dir.path() / c.folder, c.expect);
+        if (c.expect == Expect::new_files) {
+            EXPECT_EQ(run.out.substr(0, 19), "\n5 sequences read.\n");
+            EXPECT_EQ(names_in(dir.path() / c.folder), sorted_outputs());
+        }
+    }
+}
+
+// A run that fails while it writes leaves the earlier run's files as they were and no
+// temporary file, for keldo and for keldo-tree.
+TEST(OutputFolder, FailedRunKeepsTheEarlierFiles) {
+    const std::string earlier_tree_file = "earlier/" + std::string(tree_file_name);
+    const struct {
+        const char* what;
+        std::function<void(const ScratchDir&)> prepare;  // after the earlier run's files are in "earlier"
+        std::string script;
+        std::string err;
+        std::vector<std::string> extra_names;  // names in "earlier" besides the four files
+    } cases[] = {
+        {"input error", {}, program_command(KELDO_BINARY, {"-o", "earlier", "f", "samples.fasta", reference, "none.fasta"}),
+         "keldo: error: cannot open \"none.fasta\": No such file or directory\n", {}},
+        // The tree file is written; the loci table, at some 300 kB, is not.
+        {"file-size limit", {}, "ulimit -f 100; " + program_command(KELDO_BINARY, with_out_dir("earlier")),
+         "keldo: error: cannot write \"earlier/KELDO_loci.txt\": File too large\n", {}},
+        {"last file's name taken by a folder",
+         [](const ScratchDir& d) {
+             fs::remove(d.path() / "earlier" / alignment_file_name);
+             fs::create_directory(d.path() / "earlier" / alignment_file_name);
+             d.write(std::string("earlier/") + alignment_file_name + "/inside", "");
+         },
+         program_command(KELDO_BINARY, with_out_dir("earlier")),
+         "keldo: error: cannot create \"earlier/KELDO_Alignment.txt\": Is a directory\n", {}},
+        {"keldo-tree under a file-size limit", [](const ScratchDir& d) {
+             // A real tree file to export, beside the earlier run's files.
+             const KeldoRun first = run_keldo(d, with_out_dir("first"));
+             ASSERT_EQ(first.status, 0) << first.err;
+             d.write("earlier/KELDO_tree.nwk", earlier_text(newick_file_name));
+         },
+         "ulimit -f 100; " + program_command(KELDO_TREE_BINARY, {"first/KELDO_tree.txt", "earlier"}),
+         "keldo-tree: error: cannot write \"earlier/KELDO_loci.txt\": File too large\n", {newick_file_name}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        write_samples(dir);
+        write_earlier_run(dir, "earlier");
+        if (c.prepare) c.prepare(dir);
+        const KeldoRun run = run_shell(dir, c.script + " </dev/null");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        for (const char* name : output_files) {
+            const fs::path file = dir.path() / "earlier" / name;
+            if (fs::is_regular_file(file)) {
+                EXPECT_EQ(read_whole_file(file.string()), earlier_text(name)) << name;
+            }
+        }
+        EXPECT_EQ(names_in(dir.path() / "earlier"), sorted_outputs(c.extra_names));
+    }
+}
+
+// Starts keldo in dir without waiting; returns its process id.
+pid_t start_keldo(const ScratchDir& dir, const std::vector<std::string>& args) {
+    const std::string script = "cd " + keldo_run::shell_quoted(dir.path().string()) + " && exec " +
+                               keldo_run::shell_quoted(KELDO_BINARY) + [&] {
+                                   std::string words;
+                                   for (const std::string& a : args) words += " " + keldo_run::shell_quoted(a);
+                                   return words;
+                               }() + " </dev/null >/dev/null 2>/dev/null";
+    const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+    return pid;
+}
+
+bool holds_temporary_file(const fs::path& folder) {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored))
+        if (entry.path().filename().string().find(".partial-") != std::string::npos) return true;
+    return false;
+}
+
+// A run killed while it writes: the earlier files stay as they were. The kill is sent when
+// the first temporary file appears; a run that ends before that must have replaced all four.
+// SIGTERM also removes the temporary files; SIGKILL cannot, but leaves no final name touched.
+TEST(OutputFolder, KilledRunKeepsTheEarlierFiles) {
+    for (int signal_number : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal_number);
+        ScratchDir dir;
+        write_samples(dir);
+        write_earlier_run(dir, "earlier");
+        const pid_t pid = start_keldo(dir, with_out_dir("earlier"));
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        bool killed = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (!killed && holds_temporary_file(dir.path() / "earlier")) {
+                kill(pid, signal_number);
+                killed = true;
+            }
+            if (std::chrono::steady_clock::now() > deadline) kill(pid, SIGKILL);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (killed && WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), signal_number);
+            expect_files(dir.path() / "earlier", Expect::earlier_files);
+            if (signal_number == SIGTERM) {
+                EXPECT_FALSE(holds_temporary_file(dir.path() / "earlier"));
+            }
+        } else {
+            std::cout << "the run ended before the kill reached it\n";
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            expect_files(dir.path() / "earlier", Expect::new_files);
+        }
+    }
+}
+
+// With a pipe on stdin that stays open, keldo ends as soon as its work is done: the closing
+// read waits only for a person at a terminal.
+TEST(OutputFolder, ClosingReadDoesNotWaitOnAPipe) {
+    ScratchDir dir;
+    write_samples(dir);
+    const auto start = std::chrono::steady_clock::now();
+    // A named pipe, so that the shell waits for keldo alone and leaves the writer, which holds
+    // the pipe open for 8 s, to end by itself.
+    const KeldoRun run = run_shell(dir, "mkfifo stdin && { (sleep 8; echo) >stdin 2>/dev/null & } && " +
+                                            program_command(KELDO_BINARY, run_args) + " <stdin");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_LT(seconds, 7.5);
+    expect_files(dir.path(), Expect::new_files);
+}
+
+// On a terminal keldo prompts on stderr and waits for Enter: here a terminal made by script(1),
+// fed through a named pipe whose writer types Enter after 3 s.
+TEST(OutputFolder, ClosingReadWaitsForEnterOnATerminal) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    ScratchDir dir;
+    write_samples(dir);
+    const auto start = std::chrono::steady_clock::now();
+    const KeldoRun run = run_shell(dir, "mkfifo stdin && { (sleep 3; echo) >stdin 2>/dev/null & } && script -qec " +
+                                            keldo_run::shell_quoted(program_command(KELDO_BINARY, run_args)) +
+                                            " /dev/null <stdin");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Running time = "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nPress Enter to close."), std::string::npos) << run.out;
+    EXPECT_GE(seconds, 3.0);
+    expect_files(dir.path(), Expect::new_files);
+}
+
+}  // namespace
