@@ -9,7 +9,11 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "formats/export_options.h"
+#include "formats/run_tree_from_familytree.h"
+#include "formats/sample_names.h"
 #include "platform/error.h"
 #include "sequences/dna_data.h"
 #include "tree/familytree.h"
@@ -61,7 +65,15 @@ void add_sequence(familytree& tree, const DNAdata& store, int index) {
     }
 }
 
-int run(int argc, char** argv) {
+// Exchange files asked for by options (--all-outputs, --newick, ...), written after the
+// run's own four files.
+void write_requested_exports(const familytree& tree, const DNAdata& input, const ExportSelection& exports) {
+    if (!exports.any()) return;
+    const int n = input.GetNumSeq();
+    write_exports(snapshot_run(tree, samples_from_store(input), n - 2, n - 1), exports, "");
+}
+
+int run(int argc, char** argv, const ExportSelection& exports) {
     auto input = std::make_unique<DNAdata>();
     auto output = std::make_unique<DNAdata>();
     auto tree = std::make_unique<familytree>();
@@ -89,6 +101,7 @@ int run(int argc, char** argv) {
     const int tabulated = std::min(n, output->GetNumSeq());
     output->SaveSiteID("KELDO_loci.txt", tree->GetCRSInfo(), 0, tabulated - 1);
     output->Save("KELDO_Alignment.txt");
+    write_requested_exports(*tree, *input, exports);
     const std::time_t end = std::time(nullptr);
     std::printf("\nRunning time = %ld seconds", static_cast<long>(end - start));
 
@@ -104,12 +117,23 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int keldo_main(int argc, char** argv) {
+    ExportSelection exports;
+    std::vector<char*> args{argv[0]};
+    try {
+        const int first = parse_export_options(argc, argv, 1, false, exports);
+        args.insert(args.end(), argv + first, argv + argc);
+    } catch (const KeldoError& error) {
+        std::fprintf(stderr, "keldo: error: %s\n%s%s", error.what(), usage, export_options_usage());
+        return 2;
+    }
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     if (argc < 3) {
         std::fputs(usage, stderr);
         return 2;
     }
     try {
-        return run(argc, argv);
+        return run(argc, argv, exports);
     } catch (const KeldoError& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "keldo: error: %s\n", error.what());
