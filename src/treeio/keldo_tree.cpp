@@ -6,9 +6,13 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <utility>
 #include <string>
 #include <system_error>
 
+#include "formats/export_options.h"
+#include "formats/run_tree_from_familytree.h"
+#include "formats/sample_names.h"
 #include "platform/error.h"
 #include "sequences/dna_data.h"
 #include "tree/familytree.h"
@@ -27,7 +31,10 @@ const char* const usage_text =
     "  KELDO_Alignment.txt    the aligned sequences as FASTA\n"
     "  KELDO_tree.nwk         the tree as Newick: leaves are sequence indices, branch\n"
     "                         lengths mutation counts\n"
-    "Existing files of these names are overwritten.\n";
+    "Existing files of these names are overwritten. Options before the tree file:\n"
+    "  --names FILE   sample names from a KELDO_samples.tsv of the run\n"
+    "  --all-outputs, --samples, --newick, --mutations, --hsd, --vcf: exchange files as keldo\n"
+    "                 writes them (--newick: named, with the mutations of every branch)\n";
 
 // keldo numbers its sequences 0..n-1 with the reference at n-2 and the root at n-1; the
 // outputs rely on that.
@@ -42,6 +49,14 @@ void check_run_tree(const familytree& tree, const char* path) {
                              std::to_string(n - 1) + " (" + std::to_string(i) + " is missing)");
 }
 
+// The exchange files' view of the loaded tree: names from an earlier run's samples table,
+// or the input indices.
+RunTree run_snapshot(const familytree& tree, const ExportSelection& exports) {
+    std::vector<RunSample> samples;
+    if (!exports.names_file.empty()) samples = samples_from_table(exports.names_file.c_str());
+    return snapshot_run(tree, std::move(samples), tree.nseq - 2, tree.nseq - 1);
+}
+
 void make_folder(const char* dir) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
@@ -50,7 +65,7 @@ void make_folder(const char* dir) {
 
 }  // namespace
 
-void export_tree_files(const char* tree_path, const char* out_dir) {
+void export_tree_files(const char* tree_path, const char* out_dir, const ExportSelection& exports) {
     auto tree = std::make_unique<familytree>();
     tree->load_tree(tree_path);
     check_run_tree(*tree, tree_path);
@@ -69,7 +84,12 @@ void export_tree_files(const char* tree_path, const char* out_dir) {
     const int tabulated = std::min(n, store->GetNumSeq());
     store->SaveSiteID(in_dir(loci_file_name).c_str(), tree->GetCRSInfo(), 0, tabulated - 1);
     store->Save(in_dir(alignment_file_name).c_str());
-    save_newick(*tree, in_dir(newick_file_name).c_str());
+    if (exports.newick) {
+        write_exports(run_snapshot(*tree, exports), exports, out_dir);
+    } else {
+        save_newick(*tree, in_dir(newick_file_name).c_str());
+        if (exports.any()) write_exports(run_snapshot(*tree, exports), exports, out_dir);
+    }
 }
 
 int keldo_tree_main(int argc, char** argv) {
@@ -77,12 +97,21 @@ int keldo_tree_main(int argc, char** argv) {
         std::fputs(usage_text, stdout);
         return 0;
     }
-    if (argc < 2 || argc > 3) {
+    ExportSelection exports;
+    int first = 1;
+    try {
+        first = parse_export_options(argc, argv, 1, true, exports);
+    } catch (const KeldoError& e) {
+        std::fprintf(stderr, "keldo-tree: error: %s\n%s%s", e.what(), usage_text, export_options_usage());
+        return 2;
+    }
+    const int rest = argc - first;
+    if (rest < 1 || rest > 2) {
         std::fputs(usage_text, stderr);
         return 2;
     }
     try {
-        export_tree_files(argv[1], argc == 3 ? argv[2] : ".");
+        export_tree_files(argv[first], rest == 2 ? argv[first + 1] : ".", exports);
     } catch (const KeldoError& e) {
         std::fprintf(stderr, "keldo-tree: error: %s\n", e.what());
         return 1;
