@@ -168,9 +168,9 @@ void add_indel(Profile& profile, Difference::Kind kind, int position, char base)
     profile.differences.push_back({kind, position, std::string(1, base)});
 }
 
-Profile read_differences(const std::vector<Pair>& pairs) {
-    Profile profile;
-    int position = 0;
+// Appends the differences of `pairs`, whose first column follows reference position
+// `position`.
+void read_differences(const std::vector<Pair>& pairs, int position, Profile& profile) {
     for (const Pair& p : pairs) {
         const bool insertion = is_insertion(p);
         if (!insertion) ++position;
@@ -187,20 +187,75 @@ Profile read_differences(const std::vector<Pair>& pairs) {
             add_missing(profile, position);
         }
     }
-    return profile;
+}
+
+// Moving indels to one end first brings an insertion next to a deletion of the same letters,
+// which the new alignment of that run then cancels.
+std::vector<Pair> placed_pairs(std::string_view reference_row, std::string_view row, IndelPlacement placement) {
+    std::vector<Pair> pairs = pairwise(reference_row, row);
+    place_indels(pairs, IndelPlacement::three_prime);
+    realign_mixed_runs(pairs);
+    place_indels(pairs, placement);
+    return pairs;
+}
+
+// A column that holds the same base, or a gap, in both rows.
+bool is_plain(char ref, char seq) {
+    if (ref != seq) return false;
+    switch (ref) {
+    case '-': case 'A': case 'C': case 'G': case 'T': case 'a': case 'c': case 'g': case 't':
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Segment {
+    std::size_t first;
+    std::size_t end;
+};
+
+// The stretches of columns around every column that is not plain, with `margin` plain columns
+// on each side (less at the ends of the frame), so that an indel can move inside them.
+std::vector<Segment> segments_of(std::string_view reference_row, std::string_view row, std::size_t margin) {
+    const std::size_t n = std::min(reference_row.size(), row.size());
+    std::vector<Segment> segments;
+    for (std::size_t c = 0; c < n; ++c) {
+        if (is_plain(reference_row[c], row[c])) continue;
+        const std::size_t first = c > margin ? c - margin : 0;
+        const std::size_t end = std::min(n, c + margin + 1);
+        if (!segments.empty() && first <= segments.back().end) segments.back().end = end;
+        else segments.push_back({first, end});
+    }
+    return segments;
 }
 
 }  // namespace
 
+// Most columns are plain, so only the stretches around the others are compared. An indel
+// that moves to the edge of its stretch might have moved further: then the whole rows are
+// compared instead.
 Profile compare_to_reference(std::string_view reference_row, std::string_view row, IndelPlacement placement) {
-    std::vector<Pair> pairs = pairwise(reference_row, row);
-    // Moving indels to one end first brings an insertion next to a deletion of the same
-    // letters, which the new alignment of that run then cancels.
-    place_indels(pairs, IndelPlacement::three_prime);
-    realign_mixed_runs(pairs);
-    place_indels(pairs, placement);
-    return read_differences(pairs);
+    constexpr std::size_t margin = 24;
+    const std::size_t n = std::min(reference_row.size(), row.size());
+    Profile profile;
+    int position = 0;
+    std::size_t counted = 0;  // columns whose reference letters `position` counts
+    for (const Segment& s : segments_of(reference_row, row, margin)) {
+        for (; counted < s.first; ++counted) position += reference_row[counted] != '-';
+        const auto pairs = placed_pairs(reference_row.substr(s.first, s.end - s.first), row.substr(s.first, s.end - s.first), placement);
+        const bool open_start = s.first > 0 && !pairs.empty() && !is_match(pairs.front());
+        const bool open_end = s.end < n && !pairs.empty() && !is_match(pairs.back());
+        if (open_start || open_end) {
+            Profile whole;
+            read_differences(placed_pairs(reference_row, row, placement), 0, whole);
+            return whole;
+        }
+        read_differences(pairs, position, profile);
+    }
+    return profile;
 }
+
 
 std::string ungapped_reference(std::string_view reference_row) {
     std::string letters;

@@ -60,6 +60,12 @@ TEST(Profile, SequenceEndsAndWholeRuns) {
     EXPECT_EQ(text_of(compare_to_reference("-GATC", "T-ATC", IndelPlacement::three_prime)), "1T");
     EXPECT_EQ(text_of(compare_to_reference("GATCN", "NNNN-", IndelPlacement::three_prime)), " | 1-4");
     EXPECT_EQ(ungapped_reference("ga-tc"), "GATC");
+    // A deletion that moves along a run longer than the stretch compared around it.
+    const std::string run = "A" + std::string(100, 'C') + "G";
+    std::string deleted = run;
+    deleted[1] = '-';
+    EXPECT_EQ(text_of(compare_to_reference(run, deleted, IndelPlacement::three_prime)), "101d");
+    EXPECT_EQ(text_of(compare_to_reference(run, "A" + std::string(99, 'C') + "-G", IndelPlacement::five_prime)), "2d");
 }
 
 TEST(PhyloTreeNotation, TokensAndRanges) {
