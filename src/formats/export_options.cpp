@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "formats/node_profiles.h"
 #include "formats/writers.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -53,9 +54,14 @@ void write_file(const RunTree& tree, const std::string& dir, const char* name, W
 }  // namespace
 
 void write_exports(const RunTree& tree, const ExportSelection& s, const std::string& dir) {
+    RunProfiles profiles(tree);  // shared by the files that need them
+    auto with_profiles = [&profiles](auto writer) {
+        return [&profiles, writer](const RunTree& t, std::ostream& out) { writer(t, profiles, out); };
+    };
+    using Writer = void (*)(const RunTree&, RunProfiles&, std::ostream&);
     if (s.samples) write_file(tree, dir, samples_file_name, write_samples_tsv);
-    if (s.newick) write_file(tree, dir, named_newick_file_name, write_newick);
-    if (s.mutations) write_file(tree, dir, mutations_file_name, write_mutations_tsv);
-    if (s.hsd) write_file(tree, dir, hsd_file_name, write_hsd);
-    if (s.vcf) write_file(tree, dir, vcf_file_name, write_vcf);
+    if (s.newick) write_file(tree, dir, named_newick_file_name, with_profiles(static_cast<Writer>(write_newick)));
+    if (s.mutations) write_file(tree, dir, mutations_file_name, with_profiles(static_cast<Writer>(write_mutations_tsv)));
+    if (s.hsd) write_file(tree, dir, hsd_file_name, with_profiles(static_cast<Writer>(write_hsd)));
+    if (s.vcf) write_file(tree, dir, vcf_file_name, with_profiles(static_cast<Writer>(write_vcf)));
 }

@@ -12,3 +12,9 @@ std::vector<Profile> node_profiles(const RunTree& tree, IndelPlacement placement
     for_each_row(tree, [&](int node, std::string_view row) { profiles[node] = compare_to_reference(reference, row, placement); });
     return profiles;
 }
+
+const std::vector<Profile>& RunProfiles::at(IndelPlacement placement) {
+    auto& slot = placement == IndelPlacement::three_prime ? three_prime_ : five_prime_;
+    if (!slot) slot = node_profiles(tree_, placement);
+    return *slot;
+}

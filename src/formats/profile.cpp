@@ -1,7 +1,6 @@
 #include "formats/profile.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -12,7 +11,8 @@ struct Pair {
 };
 
 bool is_base(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'T'; }
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// ASCII upper case without the locale lookup of toupper, which costs more than the comparison.
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool is_match(const Pair& p) { return is_base(p.ref) && p.ref == p.seq; }
 bool is_deletion(const Pair& p) { return p.ref != '-' && p.seq == '-'; }

@@ -6,8 +6,8 @@
 // HaploGrep reads SampleID, Range, Haplogroup and one polymorphism per column; it accepts an
 // empty or "?" haplogroup column and classifies the sample itself. The reference and the
 // root are written too, so that every input sequence can be classified.
-void write_hsd(const RunTree& tree, std::ostream& out) {
-    const std::vector<Profile> profiles = node_profiles(tree, IndelPlacement::three_prime);
+void write_hsd(const RunTree& tree, RunProfiles& run_profiles, std::ostream& out) {
+    const std::vector<Profile>& profiles = run_profiles.at(IndelPlacement::three_prime);
     const int length = static_cast<int>(ungapped_reference(reference_row(tree)).size());
     out << "SampleID\tRange\tHaplogroup\tPolymorphisms\n";
     for (int input = 0; input < static_cast<int>(tree.samples.size()); ++input) {
@@ -19,4 +19,9 @@ void write_hsd(const RunTree& tree, std::ostream& out) {
             for (const std::string& token : per_position_tokens(d)) out << '\t' << token;
         out << '\n';
     }
+}
+
+void write_hsd(const RunTree& tree, std::ostream& out) {
+    RunProfiles profiles(tree);
+    write_hsd(tree, profiles, out);
 }

@@ -28,8 +28,8 @@ void write_row(std::ostream& out, const std::string& id, const std::string& name
 
 // Samples keep their names as ids; an inner node, and a sample that is also a branching
 // point of the tree, appear under the stable id that the Newick file gives them.
-void write_mutations_tsv(const RunTree& tree, std::ostream& out) {
-    const std::vector<Profile> profiles = node_profiles(tree, IndelPlacement::three_prime);
+void write_mutations_tsv(const RunTree& tree, RunProfiles& run_profiles, std::ostream& out) {
+    const std::vector<Profile>& profiles = run_profiles.at(IndelPlacement::three_prime);
     const auto children = tree.children();
     out << "id\tname\trole\tmutations\tmissing\n";
     for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
@@ -40,4 +40,9 @@ void write_mutations_tsv(const RunTree& tree, std::ostream& out) {
         }
         if (node.input < 0 || !children[i].empty()) write_row(out, node.id, "", "inner", profiles[i]);
     }
+}
+
+void write_mutations_tsv(const RunTree& tree, std::ostream& out) {
+    RunProfiles profiles(tree);
+    write_mutations_tsv(tree, profiles, out);
 }

@@ -10,11 +10,11 @@ namespace {
 
 class NewickWriter {
 public:
-    NewickWriter(const RunTree& tree, std::ostream& out)
+    NewickWriter(const RunTree& tree, const std::vector<Profile>& profiles, std::ostream& out)
         : tree_(tree),
           out_(out),
           children_(tree.children()),
-          profiles_(node_profiles(tree, IndelPlacement::three_prime)),
+          profiles_(profiles),
           reference_(ungapped_reference(reference_row(tree))) {}
 
     // Depth-first over an explicit stack: a tree may be deeper than the call stack allows.
@@ -78,10 +78,17 @@ private:
     const RunTree& tree_;
     std::ostream& out_;
     std::vector<std::vector<int>> children_;
-    std::vector<Profile> profiles_;
+    const std::vector<Profile>& profiles_;
     std::string reference_;
 };
 
 }  // namespace
 
-void write_newick(const RunTree& tree, std::ostream& out) { NewickWriter(tree, out).write(); }
+void write_newick(const RunTree& tree, RunProfiles& profiles, std::ostream& out) {
+    NewickWriter(tree, profiles.at(IndelPlacement::three_prime), out).write();
+}
+
+void write_newick(const RunTree& tree, std::ostream& out) {
+    RunProfiles profiles(tree);
+    write_newick(tree, profiles, out);
+}

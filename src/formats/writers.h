@@ -4,6 +4,8 @@
 
 #include "formats/run_tree.h"
 
+class RunProfiles;
+
 // The exchange files of a run, each written from the snapshot alone. The driver opens the
 // files; a writer only fills the stream.
 
@@ -25,3 +27,9 @@ void write_hsd(const RunTree& tree, std::ostream& out);
 
 // KELDO.vcf: VCF 4.2 on contig chrM, one haploid genotype per sample.
 void write_vcf(const RunTree& tree, std::ostream& out);
+
+// The same writers sharing the nodes' profiles, when several files are written.
+void write_newick(const RunTree& tree, RunProfiles& profiles, std::ostream& out);
+void write_mutations_tsv(const RunTree& tree, RunProfiles& profiles, std::ostream& out);
+void write_hsd(const RunTree& tree, RunProfiles& profiles, std::ostream& out);
+void write_vcf(const RunTree& tree, RunProfiles& profiles, std::ostream& out);
