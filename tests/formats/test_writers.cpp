@@ -31,7 +31,8 @@ RunTree small_run() {
     return t;
 }
 
-template <typename Writer>
+using Writer = void (*)(const RunTree&, std::ostream&);
+
 std::string written(Writer writer, const RunTree& tree) {
     std::ostringstream out;
     writer(tree, out);
