@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "driver/added_outputs.h"
 #include "driver/command_line.h"
 #include "driver/pipeline.h"
 #include "driver/progress_line.h"
+#include "formats/sample_names.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "platform/staged_files.h"
@@ -37,15 +39,20 @@ const char description[] =
     "Without the last two, the last two sequences of <source> are the reference and the root.\n";
 
 // The options of keldo; a feature adds its row here and reads it in settings_from().
-const std::vector<OptionSpec> options = {
-    {'o', "out-dir", "DIR", "write the output files into DIR (created when missing)"},
-    {'q', "quiet", nullptr, "no per-sequence lines, progress or warnings; errors are still shown"},
-};
+std::vector<OptionSpec> keldo_options() {
+    std::vector<OptionSpec> rows = {
+        {'o', "out-dir", "DIR", "write the output files into DIR (created when missing)"},
+        {'q', "quiet", nullptr, "no per-sequence lines, progress or warnings; errors are still shown"},
+    };
+    for (const OptionSpec& row : added_output_options(false)) rows.push_back(row);
+    return rows;
+}
 
 struct Settings {
     InputPaths input;
     std::string out_dir;  // "" for the working directory
     bool quiet = false;
+    ExportSelection added;  // files written besides the four
 };
 
 Settings settings_from(const CommandLine& line) {
@@ -62,6 +69,7 @@ Settings settings_from(const CommandLine& line) {
     settings.out_dir = line.value("out-dir");
     if (line.has("out-dir") && settings.out_dir.empty()) throw UsageError("option \"--out-dir\" needs a folder name");
     settings.quiet = line.has("quiet");
+    settings.added = added_outputs_from(line);
     return settings;
 }
 
@@ -94,7 +102,9 @@ int run(const Settings& settings) {
         });
     }
     auto aligned = aligned_sequences(*tree);
-    write_run_files(run_file_writers(*tree, *aligned), settings.out_dir);
+    std::vector<OutputFileWriter> writers = run_file_writers(*tree, *aligned);
+    add_output_writers(writers, *tree, samples_from_store(*input), settings.added);
+    write_run_files(writers, settings.out_dir);
     const std::time_t end = std::time(nullptr);
     std::printf("\nRunning time = %ld seconds", static_cast<long>(end - start));
 
@@ -106,7 +116,7 @@ int run(const Settings& settings) {
 }  // namespace
 
 int keldo_main(int argc, char** argv) {
-    const ProgramSpec keldo{"keldo", usage, description, options,
+    const ProgramSpec keldo{"keldo", usage, description, keldo_options(),
                             [](const CommandLine& line) { return run(settings_from(line)); }};
     return run_program(keldo, argc, argv);
 }

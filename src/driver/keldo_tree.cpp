@@ -2,11 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "driver/added_outputs.h"
 #include "driver/command_line.h"
 #include "driver/output_names.h"
 #include "driver/pipeline.h"
+#include "formats/sample_names.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "sequences/dna_data.h"
@@ -26,7 +29,9 @@ const char description[] =
     "  KELDO_Alignment.txt    the aligned sequences as FASTA\n"
     "  KELDO_tree.nwk         the tree as Newick: leaves are sequence indices, branch\n"
     "                         lengths mutation counts\n"
-    "Existing files of these names are replaced once all five are written.\n";
+    "Existing files of these names are replaced once all five are written. The options below\n"
+    "add exchange files as keldo writes them (with --newick, KELDO_tree.nwk is the named tree\n"
+    "with every branch's mutations); --names gives them the samples' names.\n";
 
 // keldo numbers its sequences 0..n-1 with the reference at n-2 and the root at n-1; the
 // outputs rely on that.
@@ -46,13 +51,13 @@ int run(const CommandLine& line) {
     if (args.empty() && line.options.empty()) throw UsageError("");
     if (args.size() != 1 && args.size() != 2)
         throw UsageError(std::to_string(args.size()) + " arguments given; keldo-tree takes <tree file> [<output folder>]");
-    export_tree_files(args[0], args.size() == 2 ? args[1] : "");
+    export_tree_files(args[0], args.size() == 2 ? args[1] : "", added_outputs_from(line));
     return 0;
 }
 
 }  // namespace
 
-void export_tree_files(const std::string& tree_path, const std::string& out_dir) {
+void export_tree_files(const std::string& tree_path, const std::string& out_dir, const ExportSelection& added) {
     auto tree = std::make_unique<familytree>();
     tree->load_tree(tree_path.c_str());
     check_run_tree(*tree, tree_path);
@@ -60,11 +65,16 @@ void export_tree_files(const std::string& tree_path, const std::string& out_dir)
     tree->SetCRS(tree->nseq - 2);
     auto aligned = aligned_sequences(*tree);
     std::vector<OutputFileWriter> writers = run_file_writers(*tree, *aligned);
-    writers.push_back({newick_file_name, [&tree](const std::string& path) { save_newick(*tree, path.c_str()); }});
+    // The named Newick file, when asked for, takes the place of the index-labelled one.
+    if (!added.newick)
+        writers.push_back({newick_file_name, [&tree](const std::string& path) { save_newick(*tree, path.c_str()); }});
+    std::vector<RunSample> names;
+    if (!added.names_file.empty()) names = samples_from_table(added.names_file.c_str());
+    add_output_writers(writers, *tree, std::move(names), added);
     write_run_files(writers, out_dir);
 }
 
 int keldo_tree_main(int argc, char** argv) {
-    const ProgramSpec keldo_tree{"keldo-tree", usage, description, {}, run};
+    const ProgramSpec keldo_tree{"keldo-tree", usage, description, added_output_options(true), run};
     return run_program(keldo_tree, argc, argv);
 }

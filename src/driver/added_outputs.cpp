@@ -1,0 +1,59 @@
+#include "driver/added_outputs.h"
+
+#include <fstream>
+#include <memory>
+#include <utility>
+
+#include "formats/run_tree_from_familytree.h"
+#include "platform/error.h"
+#include "platform/text.h"
+#include "tree/familytree.h"
+
+namespace {
+
+// Writes one file through a stream; a failed open or write is an error naming the file.
+void write_stream_file(const std::string& path, const ExportFile& file) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw KeldoError("cannot write " + quoted(path));
+    file.write(out);
+    out.flush();
+    if (!out) throw KeldoError("cannot write " + quoted(path) + " (disk full or file-size limit?)");
+}
+
+}  // namespace
+
+std::vector<OptionSpec> added_output_options(bool with_names_file) {
+    std::vector<OptionSpec> rows = {
+        {0, "all-outputs", nullptr, "write every file below"},
+        {0, "samples", nullptr, "KELDO_samples.tsv: index, name, header, role, source, length, N and other letters"},
+        {0, "newick", nullptr, "KELDO_tree.nwk: the tree with sample names and each branch's mutations"},
+        {0, "mutations", nullptr, "KELDO_mutations.tsv: every sample's and node's differences from the reference"},
+        {0, "hsd", nullptr, "KELDO_haplogrep.hsd: the same profiles as HaploGrep input"},
+        {0, "vcf", nullptr, "KELDO.vcf: the samples' variants as VCF 4.2 (contig chrM)"},
+    };
+    if (with_names_file)
+        rows.push_back({0, "names", "FILE", "sample names from the KELDO_samples.tsv of the run (else indices)"});
+    return rows;
+}
+
+ExportSelection added_outputs_from(const CommandLine& line) {
+    ExportSelection selection;
+    if (line.has("all-outputs")) selection.select_all();
+    selection.samples |= line.has("samples");
+    selection.newick |= line.has("newick");
+    selection.mutations |= line.has("mutations");
+    selection.hsd |= line.has("hsd");
+    selection.vcf |= line.has("vcf");
+    selection.names_file = line.value("names");
+    if (line.has("names") && selection.names_file.empty()) throw UsageError("option \"--names\" needs a file name");
+    return selection;
+}
+
+void add_output_writers(std::vector<OutputFileWriter>& writers, const familytree& tree, std::vector<RunSample> samples,
+                        const ExportSelection& selection) {
+    if (!selection.any()) return;
+    auto snapshot =
+        std::make_shared<const RunTree>(snapshot_run(tree, std::move(samples), tree.nseq - 2, tree.nseq - 1));
+    for (ExportFile& file : export_files(snapshot, selection))
+        writers.push_back({file.name, [file](const std::string& path) { write_stream_file(path, file); }});
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/command_line.h"
+#include "driver/pipeline.h"
+#include "formats/export_options.h"
+
+class DNAdata;
+class familytree;
+
+// The files a run writes beside its own four when asked by an option (--all-outputs, or one
+// option per file), shared by keldo and keldo-tree.
+
+// The option rows; keldo-tree also takes --names FILE.
+std::vector<OptionSpec> added_output_options(bool with_names_file);
+
+// The selection the options of a command line ask for.
+ExportSelection added_outputs_from(const CommandLine& line);
+
+// Appends to `writers` one writer per selected file, from a finished tree (in reference
+// coordinates) whose sequence names are `samples` ("" names: the input indices). The writers
+// share one snapshot of the tree, taken now, so the tree may change afterwards.
+void add_output_writers(std::vector<OutputFileWriter>& writers, const familytree& tree, std::vector<RunSample> samples,
+                        const ExportSelection& selection);

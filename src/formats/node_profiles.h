@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/profile.h"
+#include "formats/run_tree.h"
+
+// The reference's row of the frame ("" when the run has no reference node).
+std::string reference_row(const RunTree& tree);
+
+// Every node's profile against the reference, by node index.
+std::vector<Profile> node_profiles(const RunTree& tree, IndelPlacement placement);
+
+// The profiles of a run's nodes for several writers: each placement is computed once, when
+// first asked for. The tree must outlive it.
+class RunProfiles {
+public:
+    explicit RunProfiles(const RunTree& tree) : tree_(tree) {}
+    const std::vector<Profile>& at(IndelPlacement placement);
+
+private:
+    const RunTree& tree_;
+    std::optional<std::vector<Profile>> three_prime_;
+    std::optional<std::vector<Profile>> five_prime_;
+};

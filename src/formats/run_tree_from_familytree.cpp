@@ -1,0 +1,61 @@
+#include "formats/run_tree_from_familytree.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "tree/familytree.h"
+
+namespace {
+
+std::vector<RunMarker> markers_of(const familytree& tree, const phylonode* node) {
+    std::vector<RunMarker> out;
+    if (node->markers == nullptr) return out;
+    for (const marker* m = node->markers->next; m != nullptr; m = m->next) out.push_back({tree.pos_id[m->site], m->from, m->to});
+    return out;
+}
+
+// Pre-order over an explicit stack: a tree may be deeper than the call stack allows.
+void add_nodes(const familytree& tree, RunTree& run) {
+    struct Pending {
+        const phylonode* node;
+        int parent;
+    };
+    std::vector<Pending> pending;
+    if (tree.top.lchild != nullptr) pending.push_back({tree.top.lchild, -1});
+    while (!pending.empty()) {
+        const Pending p = pending.back();
+        pending.pop_back();
+        const int index = static_cast<int>(run.nodes.size());
+        RunNode node;
+        node.parent = p.parent;
+        node.input = p.node->id;
+        node.id = "node" + std::to_string(index);
+        node.events = p.parent < 0 ? 0 : p.node->nmut;
+        if (p.parent >= 0) node.markers = markers_of(tree, p.node);
+        run.nodes.push_back(std::move(node));
+        if (p.node->rchild != nullptr) pending.push_back({p.node->rchild, index});
+        if (p.node->lchild != nullptr) pending.push_back({p.node->lchild, index});
+    }
+}
+
+}  // namespace
+
+RunTree snapshot_run(const familytree& tree, std::vector<RunSample> samples, int reference, int root) {
+    RunTree run;
+    const int columns = tree.ncol;
+    run.root_row.assign(tree.root_seq.get(), tree.root_seq.get() + columns);
+    run.ref_pos.assign(tree.crs_pos.get(), tree.crs_pos.get() + columns);
+    run.ref_ins.assign(tree.crs_ins.get(), tree.crs_ins.get() + columns);
+    run.reference = reference;
+    run.root = root;
+    add_nodes(tree, run);
+    int inputs = static_cast<int>(samples.size());
+    for (const RunNode& node : run.nodes) inputs = std::max(inputs, node.input + 1);
+    run.node_of_input.assign(inputs, -1);
+    for (int i = 0; i < static_cast<int>(run.nodes.size()); ++i)
+        if (run.nodes[i].input >= 0) run.node_of_input[run.nodes[i].input] = i;
+    for (int i = static_cast<int>(samples.size()); i < inputs; ++i) samples.push_back({std::to_string(i), "", ""});
+    run.samples = std::move(samples);
+    return run;
+}

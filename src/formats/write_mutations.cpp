@@ -1,0 +1,48 @@
+#include "formats/node_profiles.h"
+#include "formats/phylotree_notation.h"
+#include "formats/tsv_field.h"
+#include "formats/writers.h"
+
+namespace {
+
+const char* role_of_node(const RunTree& tree, const RunNode& node) {
+    if (node.input < 0) return "inner";
+    switch (tree.role(node.input)) {
+    case SampleRole::reference:
+        return "reference";
+    case SampleRole::root:
+        return "root";
+    case SampleRole::sample:
+        break;
+    }
+    return "sample";
+}
+
+void write_row(std::ostream& out, const std::string& id, const std::string& name, const char* role, const Profile& profile) {
+    out << id << '\t' << tsv_field(name) << '\t' << role << '\t';
+    for (std::size_t i = 0; i < profile.differences.size(); ++i) out << (i ? " " : "") << phylotree_token(profile.differences[i]);
+    out << '\t' << missing_text(profile.missing) << '\n';
+}
+
+}  // namespace
+
+// Samples keep their names as ids; an inner node, and a sample that is also a branching
+// point of the tree, appear under the stable id that the Newick file gives them.
+void write_mutations_tsv(const RunTree& tree, RunProfiles& run_profiles, std::ostream& out) {
+    const std::vector<Profile>& profiles = run_profiles.at(IndelPlacement::three_prime);
+    const auto children = tree.children();
+    out << "id\tname\trole\tmutations\tmissing\n";
+    for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+        const RunNode& node = tree.nodes[i];
+        if (node.input >= 0) {
+            const std::string& name = tree.samples[node.input].name;
+            write_row(out, name, name, role_of_node(tree, node), profiles[i]);
+        }
+        if (node.input < 0 || !children[i].empty()) write_row(out, node.id, "", "inner", profiles[i]);
+    }
+}
+
+void write_mutations_tsv(const RunTree& tree, std::ostream& out) {
+    RunProfiles profiles(tree);
+    write_mutations_tsv(tree, profiles, out);
+}

@@ -1,0 +1,94 @@
+#include <string>
+#include <vector>
+
+#include "formats/branch_changes.h"
+#include "formats/newick_label.h"
+#include "formats/node_profiles.h"
+#include "formats/writers.h"
+
+namespace {
+
+class NewickWriter {
+public:
+    NewickWriter(const RunTree& tree, const std::vector<Profile>& profiles, std::ostream& out)
+        : tree_(tree),
+          out_(out),
+          children_(tree.children()),
+          profiles_(profiles),
+          reference_(ungapped_reference(reference_row(tree))) {}
+
+    // Depth-first over an explicit stack: a tree may be deeper than the call stack allows.
+    void write() {
+        if (tree_.nodes.empty()) {
+            out_ << ";\n";
+            return;
+        }
+        struct Frame {
+            int node;
+            std::size_t next_child;
+        };
+        std::vector<Frame> stack{{0, 0}};
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            const int node = frame.node;
+            const auto& kids = children_[node];
+            if (kids.empty()) {
+                write_leaf(node);
+                stack.pop_back();
+                continue;
+            }
+            if (frame.next_child < kids.size()) {
+                out_ << (frame.next_child == 0 ? '(' : ',');
+                const int child = kids[frame.next_child++];
+                stack.push_back({child, 0});  // `frame` is not used after this
+                continue;
+            }
+            // A sequence at a branching point hangs below it at distance 0.
+            if (tree_.nodes[node].input >= 0) out_ << ',' << name_of(node) << ":0";
+            out_ << ')' << tree_.nodes[node].id;
+            write_branch(node);
+            stack.pop_back();
+        }
+        out_ << ";\n";
+    }
+
+private:
+    std::string name_of(int node) const {
+        const int input = tree_.nodes[node].input;
+        return newick_label(input >= 0 ? tree_.samples[input].name : tree_.nodes[node].id);
+    }
+
+    void write_leaf(int node) {
+        out_ << name_of(node);
+        write_branch(node);
+    }
+
+    void write_branch(int node) {
+        const RunNode& n = tree_.nodes[node];
+        if (n.parent < 0) return;
+        const auto changes = branch_changes(profiles_[n.parent], profiles_[node], reference_);
+        if (!changes.empty()) {
+            out_ << "[&mutations=\"";
+            for (std::size_t i = 0; i < changes.size(); ++i) out_ << (i ? "," : "") << changes[i];
+            out_ << "\"]";
+        }
+        out_ << ':' << n.events;
+    }
+
+    const RunTree& tree_;
+    std::ostream& out_;
+    std::vector<std::vector<int>> children_;
+    const std::vector<Profile>& profiles_;
+    std::string reference_;
+};
+
+}  // namespace
+
+void write_newick(const RunTree& tree, RunProfiles& profiles, std::ostream& out) {
+    NewickWriter(tree, profiles.at(IndelPlacement::three_prime), out).write();
+}
+
+void write_newick(const RunTree& tree, std::ostream& out) {
+    RunProfiles profiles(tree);
+    write_newick(tree, profiles, out);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <ostream>
+
+#include "formats/run_tree.h"
+
+class RunProfiles;
+
+// The exchange files of a run, each written from the snapshot alone. The driver opens the
+// files; a writer only fills the stream.
+
+// KELDO_samples.tsv: one row per input sequence: index, name, header, role, source file,
+// length, number of N, number of other letters that are not ACGT.
+void write_samples_tsv(const RunTree& tree, std::ostream& out);
+
+// KELDO_tree.nwk: rooted at the root sequence; leaves named by sample name, inner nodes by
+// their stable ids, branch lengths are mutation events, each branch's changes in a FigTree
+// comment [&mutations="263G,315.1C"].
+void write_newick(const RunTree& tree, std::ostream& out);
+
+// KELDO_mutations.tsv: every sample and inner node with its differences from the reference
+// in PhyloTree notation and its missing positions.
+void write_mutations_tsv(const RunTree& tree, std::ostream& out);
+
+// KELDO_haplogrep.hsd: the samples' profiles as HaploGrep input.
+void write_hsd(const RunTree& tree, std::ostream& out);
+
+// KELDO.vcf: VCF 4.2 on contig chrM, one haploid genotype per sample.
+void write_vcf(const RunTree& tree, std::ostream& out);
+
+// The same writers sharing the nodes' profiles, when several files are written.
+void write_newick(const RunTree& tree, RunProfiles& profiles, std::ostream& out);
+void write_mutations_tsv(const RunTree& tree, RunProfiles& profiles, std::ostream& out);
+void write_hsd(const RunTree& tree, RunProfiles& profiles, std::ostream& out);
+void write_vcf(const RunTree& tree, RunProfiles& profiles, std::ostream& out);

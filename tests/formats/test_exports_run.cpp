@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "driver/keldo_run.h"
+
+// The bundled example run with every exchange file: the run's own files stay as pinned, the
+// Newick file reads in dendropy with every name once and branch mutations that add up to
+// each sample's profile, bcftools accepts the VCF, and keldo-tree with the samples table
+// writes the same exchange files again from the tree file.
+namespace {
+
+const std::string source_dir = KELDO_SOURCE_DIR;
+
+bool command_works(const std::string& command) { return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0; }
+
+std::string output_of(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+    pclose(pipe);
+    return text;
+}
+
+}  // namespace
+
+TEST(ExportsRun, ExampleRunWritesConsistentExchangeFiles) {
+    using keldo_run::shell_quoted;
+    ScratchDir dir;
+    const std::string examples = source_dir + "/examples/";
+    const auto run = keldo_run::run_keldo(dir, {"--all-outputs", "f", examples + "global-genbank-45.fasta", examples + "rCRS.fasta",
+                                                examples + "RSRS.fasta"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"KELDO_tree.txt", "KELDO_dendrogram.txt"})
+        EXPECT_TRUE(read_whole_file(dir.at(name)) == read_whole_file(source_dir + "/tests/golden/" + name)) << name;
+    const std::string samples = read_whole_file(dir.at("KELDO_samples.tsv"));
+    EXPECT_EQ(std::count(samples.begin(), samples.end(), '\n'), 48);
+    EXPECT_NE(samples.find("45\trCRS\t"), std::string::npos);
+    EXPECT_NE(samples.find("\treference\t"), std::string::npos);
+
+    if (command_works("/usr/bin/python3 -c 'import dendropy'")) {
+        const std::string check = "/usr/bin/python3 " + shell_quoted(source_dir + "/tests/formats/newick_sums.py") + " " +
+                                  shell_quoted(dir.at("KELDO_tree.nwk")) + " " + shell_quoted(dir.at("KELDO_mutations.tsv")) + " " +
+                                  shell_quoted(examples + "rCRS.fasta");
+        EXPECT_EQ(output_of(check), "OK\n");
+    }
+    if (command_works("bcftools --version")) {
+        EXPECT_TRUE(command_works("bcftools view " + shell_quoted(dir.at("KELDO.vcf"))));
+        const std::string reference = dir.at("chrM.fasta");
+        ASSERT_TRUE(command_works("sed '1s/.*/>chrM/' " + shell_quoted(examples + "rCRS.fasta") + " > " + shell_quoted(reference)));
+        EXPECT_TRUE(command_works("bcftools norm --check-ref e -f " + shell_quoted(reference) + " " + shell_quoted(dir.at("KELDO.vcf"))));
+    }
+
+    const std::string tree_tool = std::filesystem::path(KELDO_BINARY).parent_path() / "keldo-tree";
+    const std::string again = dir.at("again");
+    ASSERT_TRUE(command_works(shell_quoted(tree_tool) + " --all-outputs --names " + shell_quoted(dir.at("KELDO_samples.tsv")) + " " +
+                              shell_quoted(dir.at("KELDO_tree.txt")) + " " + shell_quoted(again)));
+    for (const char* name : {"KELDO_tree.nwk", "KELDO_mutations.tsv", "KELDO_haplogrep.hsd", "KELDO.vcf"})
+        EXPECT_TRUE(read_whole_file(dir.at(name)) == read_whole_file(again + "/" + name)) << name;
+}
