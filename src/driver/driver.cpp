@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "optimize/optimize_tree.h"
 #include "platform/error.h"
 #include "sequences/dna_data.h"
 #include "tree/familytree.h"
@@ -61,7 +63,44 @@ void add_sequence(familytree& tree, const DNAdata& store, int index) {
     }
 }
 
+// The optional optimisation stage: "--optimize" and "--optimize-seconds S" before the mode
+// ask for KELDO_tree.optimized.txt after the four files; they are taken out of argv.
+struct OptimizeRequest {
+    bool wanted = false;
+    double seconds = default_optimize_seconds;
+};
+
+OptimizeRequest take_optimize_options(int& argc, char** argv) {
+    OptimizeRequest request;
+    while (argc > 1) {
+        int used = 0;
+        if (std::strcmp(argv[1], "--optimize") == 0) {
+            used = 1;
+        } else if (std::strcmp(argv[1], "--optimize-seconds") == 0) {
+            char* end = nullptr;
+            if (argc < 3 || (request.seconds = std::strtod(argv[2], &end), end == argv[2] || *end != '\0') ||
+                !(request.seconds >= 0))
+                throw KeldoError("--optimize-seconds needs a number of seconds (0 or more)");
+            used = 2;
+        } else {
+            break;
+        }
+        request.wanted = true;
+        for (int i = 1; i + used < argc; ++i) argv[i] = argv[i + used];
+        argc -= used;
+    }
+    return request;
+}
+
+void write_optimized_if_asked(const OptimizeRequest& request, const familytree& tree) {
+    if (!request.wanted) return;
+    const OptimizeSummary summary = write_optimized_tree(tree, optimized_tree_file_name, request.seconds);
+    std::fprintf(stderr, "keldo: optimize: %s\n", summary_line(summary).c_str());
+}
+
 int run(int argc, char** argv) {
+    const OptimizeRequest optimize = take_optimize_options(argc, argv);
+    if (argc < 3) throw KeldoError("a mode and a source are needed after the options");
     auto input = std::make_unique<DNAdata>();
     auto output = std::make_unique<DNAdata>();
     auto tree = std::make_unique<familytree>();
@@ -89,6 +128,7 @@ int run(int argc, char** argv) {
     const int tabulated = std::min(n, output->GetNumSeq());
     output->SaveSiteID("KELDO_loci.txt", tree->GetCRSInfo(), 0, tabulated - 1);
     output->Save("KELDO_Alignment.txt");
+    write_optimized_if_asked(optimize, *tree);
     const std::time_t end = std::time(nullptr);
     std::printf("\nRunning time = %ld seconds", static_cast<long>(end - start));
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "optimize/optimize_tree.h"
 #include "platform/error.h"
 #include "sequences/dna_data.h"
 #include "tree/familytree.h"
@@ -72,7 +73,27 @@ void export_tree_files(const char* tree_path, const char* out_dir) {
     save_newick(*tree, in_dir(newick_file_name).c_str());
 }
 
+namespace {
+
+// "keldo-tree --optimize <tree file> [<output folder>]": the five files as without the
+// option, then KELDO_tree.optimized.txt of the same tree.
+void export_optimized_tree(const char* tree_path, const char* out_dir) {
+    auto tree = std::make_unique<familytree>();
+    tree->load_tree(tree_path);
+    check_run_tree(*tree, tree_path);
+    const std::string path = (std::filesystem::path(out_dir) / optimized_tree_file_name).string();
+    const OptimizeSummary summary = write_optimized_tree(*tree, path.c_str(), default_optimize_seconds);
+    std::fprintf(stderr, "keldo-tree: optimize: %s\n", summary_line(summary).c_str());
+}
+
+}  // namespace
+
 int keldo_tree_main(int argc, char** argv) {
+    const bool optimize = argc > 1 && std::strcmp(argv[1], "--optimize") == 0;
+    if (optimize) {
+        --argc;
+        ++argv;
+    }
     if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
         std::fputs(usage_text, stdout);
         return 0;
@@ -83,6 +104,7 @@ int keldo_tree_main(int argc, char** argv) {
     }
     try {
         export_tree_files(argv[1], argc == 3 ? argv[2] : ".");
+        if (optimize) export_optimized_tree(argv[1], argc == 3 ? argv[2] : ".");
     } catch (const KeldoError& e) {
         std::fprintf(stderr, "keldo-tree: error: %s\n", e.what());
         return 1;
