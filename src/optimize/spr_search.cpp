@@ -1,87 +1,132 @@
 #include "optimize/spr_search.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace parsimony {
 
 namespace {
 
-// Two cells share no state: a change on the branch between them.
-bool differ(StateSet a, StateSet b) { return (a & b) == 0; }
+bool disjoint(StateSet a, StateSet b) { return (a & b) == 0; }
 
-// The state of an inner node placed between `a` and `b` with `x` hanging from it that
-// costs fewest changes on its three branches; ties go to `b`'s state, then the lowest.
-StateSet median_state(StateSet a, StateSet b, StateSet x) {
-    const StateSet common = a & b;
-    if (common != 0) return lowest_state((common & x) != 0 ? common & x : common);
-    if ((x & b) != 0) return lowest_state(x & b);
-    if ((x & a) != 0) return lowest_state(x & a);
-    return lowest_state(b);
+// The Fitch set of two sets joined at one node.
+StateSet join(StateSet a, StateSet b) {
+    const StateSet both = a & b;
+    return both != 0 ? both : static_cast<StateSet>(a | b);
 }
 
-struct Move {
-    long gain = 0;
-    int target = -1;  // the lower end of the branch to regraft on
+// A column whose set changed below a node, with the set it had before.
+struct Dirty {
+    int column;
+    StateSet old;
 };
 
+struct Candidate {
+    long cost;
+    int target;  // lower end of the branch
+};
+
+constexpr int candidates_kept = 16;
+
+// The search state. `down_` holds every node's Fitch set of the subtree below it and is kept
+// exact across moves. `up_` (the set of everything outside a node's subtree) and `edge_`
+// (the set of a node placed on the branch above a node) come from the tree as it was when
+// they were last computed; they rank regraft positions, and every move is checked exactly
+// on `down_` before it is kept.
 class SprSearch {
 public:
-    SprSearch(ParsimonyTree& tree, StateMatrix& matrix)
-        : tree_(tree), matrix_(matrix), changed_(tree.size()), mismatch_(matrix.width) {}
-
-    // Fresh most parsimonious states and the changed columns of every branch.
-    void infer_states() {
+    SprSearch(ParsimonyTree& tree, StateMatrix& down)
+        : tree_(tree), down_(down), up_(down), edge_(down), edge_changes_(tree.size()), mismatch_(down.width) {
         const std::vector<int> order = tree_.postorder();
-        fitch_sets(tree_, matrix_, order);
-        assign_states(tree_, matrix_, order);
-        for (int node : order) list_changes(node);
+        score_ = fitch_sets(tree_, down_, order);
+        refresh_edges();
     }
 
-    Move best_move(int pruned);
-    void apply(int pruned, int target);
+    long score() const { return score_; }
+    bool improve(int pruned);
 
 private:
-    void list_changes(int node) {
-        std::vector<int>& list = changed_[node];
-        list.clear();
-        const StateSet* own = matrix_.of(node);
-        const StateSet* up = matrix_.of(tree_.parent[node]);
-        for (int k = 0; k < matrix_.width; ++k)
-            if (differ(own[k], up[k])) list.push_back(k);
-    }
+    void refresh_edges();
+    long removal_saving(int pruned) const;
+    void rank_positions(int pruned, long saving, std::array<Candidate, candidates_kept>& best);
+    void walk(int start, int from, long saving, std::array<Candidate, candidates_kept>& best);
+    void consider(long cost, int target, long saving, std::array<Candidate, candidates_kept>& best) const;
+    void cross(const std::vector<int>& columns, const StateSet* to);
+    const std::vector<int>& between(int v, int w) const { return tree_.parent[v] == w ? edge_changes_[v] : edge_changes_[w]; }
 
-    // The columns that change along the branch between neighbours v and w.
-    const std::vector<int>& branch(int v, int w) const { return tree_.parent[v] == w ? changed_[v] : changed_[w]; }
-
-    // Moves the walk onto a node with states `to`: only the columns of the crossed branch
-    // can change whether the pruned subtree's state differs.
-    void cross(const std::vector<int>& columns, const StateSet* to) {
-        for (int k : columns) {
-            const std::uint8_t now = differ(pruned_states_[k], to[k]);
-            mismatches_ += static_cast<long>(now) - mismatch_[k];
-            mismatch_[k] = now;
-        }
-    }
-
-    // Regrafting on the branch from the walk's node to `w` costs the columns where the
-    // pruned state differs from both ends.
-    long regraft_cost(const std::vector<int>& columns, const StateSet* w_states) const {
-        long lost = 0;
-        for (int k : columns) lost += mismatch_[k] && !differ(pruned_states_[k], w_states[k]);
-        return mismatches_ - lost;
-    }
-
-    void walk(int start, int from, Move& best, long saving);
+    long detach(int pruned);
+    long attach(int pruned, int junction, int target);
+    long propagate(int node, int child, std::vector<Dirty> dirty);
 
     ParsimonyTree& tree_;
-    StateMatrix& matrix_;
-    std::vector<std::vector<int>> changed_;  // per node: columns changed on the branch above it
-    std::vector<std::uint8_t> mismatch_;     // per column: pruned state differs from the walk's node
+    StateMatrix& down_;
+    StateMatrix up_;
+    StateMatrix edge_;
+    std::vector<std::vector<int>> edge_changes_;  // per node: columns where its edge set differs from its parent's
+    std::vector<std::uint8_t> mismatch_;          // per column: the pruned set misses the walk's edge set
     long mismatches_ = 0;
-    const StateSet* pruned_states_ = nullptr;
+    const StateSet* pruned_sets_ = nullptr;
+    long score_ = 0;
 };
+
+void SprSearch::refresh_edges() {
+    const std::vector<int> order = tree_.postorder();
+    const int width = down_.width;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const int node = *it;
+        const int above = tree_.parent[node];
+        StateSet* up = up_.of(node);
+        const StateSet* from_above = above == 0 ? down_.of(0) : up_.of(above);
+        if (above == 0) {
+            for (int k = 0; k < width; ++k) up[k] = from_above[k];
+        } else {
+            const StateSet* beside = down_.of(tree_.sibling(node));
+            for (int k = 0; k < width; ++k) up[k] = join(from_above[k], beside[k]);
+        }
+        const StateSet* own = down_.of(node);
+        StateSet* edge = edge_.of(node);
+        for (int k = 0; k < width; ++k) edge[k] = join(own[k], up[k]);
+        std::vector<int>& changes = edge_changes_[node];
+        changes.clear();
+        if (above == 0) continue;
+        const StateSet* parent_edge = edge_.of(above);
+        for (int k = 0; k < width; ++k)
+            if (edge[k] != parent_edge[k]) changes.push_back(k);
+    }
+}
+
+// Exact: the pruned subtree joins the rest where the branch q-g (which replaces its parent)
+// has the set join(down q, up p).
+long SprSearch::removal_saving(int pruned) const {
+    const int p = tree_.parent[pruned];
+    const StateSet* s = down_.of(pruned);
+    const StateSet* q = down_.of(tree_.sibling(pruned));
+    const StateSet* up = up_.of(p);
+    long saving = 0;
+    for (int k = 0; k < down_.width; ++k) saving += disjoint(s[k], join(q[k], up[k]));
+    return saving;
+}
+
+void SprSearch::cross(const std::vector<int>& columns, const StateSet* to) {
+    for (int k : columns) {
+        const std::uint8_t now = disjoint(pruned_sets_[k], to[k]);
+        mismatches_ += static_cast<long>(now) - mismatch_[k];
+        mismatch_[k] = now;
+    }
+}
+
+void SprSearch::consider(long cost, int target, long saving, std::array<Candidate, candidates_kept>& best) const {
+    if (cost >= saving || cost >= best.back().cost) return;
+    int slot = candidates_kept - 1;
+    while (slot > 0 && best[slot - 1].cost > cost) {
+        best[slot] = best[slot - 1];
+        --slot;
+    }
+    best[slot] = {cost, target};
+}
 
 struct Frame {
     int node;
@@ -89,7 +134,9 @@ struct Frame {
     int next;  // the neighbour to look at next: 0 left, 1 right, 2 parent
 };
 
-void SprSearch::walk(int start, int from, Move& best, long saving) {
+// Visits every branch reachable from `start` without passing `from`; the walk holds the
+// mismatches against the edge set above its current node.
+void SprSearch::walk(int start, int from, long saving, std::array<Candidate, candidates_kept>& best) {
     std::vector<Frame> stack{{start, from, 0}};
     while (!stack.empty()) {
         Frame& frame = stack.back();
@@ -97,101 +144,170 @@ void SprSearch::walk(int start, int from, Move& best, long saving) {
             const int node = frame.node;
             const int came_from = frame.from;
             stack.pop_back();
-            if (!stack.empty()) cross(branch(node, came_from), matrix_.of(came_from));
+            if (!stack.empty()) cross(between(node, came_from), edge_.of(came_from));
             continue;
         }
         const int v = frame.node;
         const int which = frame.next++;
         const int w = which == 0 ? tree_.left[v] : which == 1 ? tree_.right[v] : tree_.parent[v];
-        if (w < 0 || w == frame.from) continue;
-        const std::vector<int>& columns = branch(v, w);
-        const long cost = regraft_cost(columns, matrix_.of(w));
-        if (saving - cost > best.gain) best = {saving - cost, tree_.parent[v] == w ? v : w};
-        if (w != 0 && !tree_.is_leaf(w)) {
-            cross(columns, matrix_.of(w));
-            stack.push_back({w, v, 0});
-        }
+        if (w <= 0 || w == frame.from) continue;
+        cross(between(v, w), edge_.of(w));
+        consider(mismatches_, w, saving, best);
+        if (tree_.is_leaf(w)) cross(between(v, w), edge_.of(v));
+        else stack.push_back({w, v, 0});
     }
 }
 
-Move SprSearch::best_move(int pruned) {
-    Move best;
+void SprSearch::rank_positions(int pruned, long saving, std::array<Candidate, candidates_kept>& best) {
     const int p = tree_.parent[pruned];
-    if (pruned == 0 || p <= 0) return best;
     const int q = tree_.sibling(pruned);
     const int g = tree_.parent[p];
-    const StateSet* xq = matrix_.of(q);
-    const StateSet* xp = matrix_.of(p);
-    const StateSet* xg = matrix_.of(g);
-    long joined = 0;  // changes on the branch q-g that replaces p
-    for (int k : changed_[q]) joined += differ(xq[k], xg[k]);
-    for (int k : changed_[p]) joined += !differ(xq[k], xp[k]) && differ(xq[k], xg[k]);
-    const long saving = static_cast<long>(changed_[pruned].size() + changed_[p].size() + changed_[q].size()) - joined;
-    if (saving <= 0) return best;
-
-    pruned_states_ = matrix_.of(pruned);
+    pruned_sets_ = down_.of(pruned);
+    const StateSet* edge_q = edge_.of(q);
     mismatches_ = 0;
-    for (int k = 0; k < matrix_.width; ++k) {
-        mismatch_[k] = differ(pruned_states_[k], xp[k]);
+    for (int k = 0; k < down_.width; ++k) {
+        mismatch_[k] = disjoint(pruned_sets_[k], edge_q[k]);
         mismatches_ += mismatch_[k];
     }
-    // The branches p-q and p-g become the one branch q-g, the subtree's own place.
-    if (!tree_.is_leaf(q)) {
-        cross(changed_[q], xq);
-        walk(q, p, best, saving);
-        cross(changed_[q], xp);
-    }
-    if (g != 0) {
-        cross(changed_[p], xg);
-        walk(g, p, best, saving);
-    }
-    return best;
+    // q's own branch is where the subtree already hangs: only the branches beyond it count.
+    if (!tree_.is_leaf(q)) walk(q, p, saving, best);
+    if (g == 0) return;
+    cross(edge_changes_[q], edge_.of(p));
+    cross(edge_changes_[p], edge_.of(g));
+    consider(mismatches_, g, saving, best);
+    walk(g, p, saving, best);
 }
 
-void SprSearch::apply(int pruned, int target) {
+// Recomputes the down sets on the path above `node`, whose child `child` changed in the
+// dirty columns; returns the change of the score.
+long SprSearch::propagate(int node, int child, std::vector<Dirty> dirty) {
+    long delta = 0;
+    std::vector<Dirty> next;
+    while (!dirty.empty()) {
+        const StateSet* changed = down_.of(child);
+        if (node == 0) {
+            const StateSet* root = down_.of(0);
+            for (const Dirty& d : dirty)
+                delta += static_cast<long>(disjoint(root[d.column], changed[d.column])) - disjoint(root[d.column], d.old);
+            break;
+        }
+        const StateSet* other = down_.of(tree_.left[node] == child ? tree_.right[node] : tree_.left[node]);
+        StateSet* own = down_.of(node);
+        next.clear();
+        for (const Dirty& d : dirty) {
+            const int k = d.column;
+            delta += static_cast<long>(disjoint(changed[k], other[k])) - disjoint(d.old, other[k]);
+            const StateSet now = join(changed[k], other[k]);
+            if (now != own[k]) {
+                next.push_back({k, own[k]});
+                own[k] = now;
+            }
+        }
+        std::swap(dirty, next);
+        child = node;
+        node = tree_.parent[node];
+    }
+    return delta;
+}
+
+// Takes the pruned subtree's parent out of the tree (it keeps the pruned subtree on its side).
+long SprSearch::detach(int pruned) {
     const int p = tree_.parent[pruned];
     const int q = tree_.sibling(pruned);
     const int g = tree_.parent[p];
+    const StateSet* s = down_.of(pruned);
+    const StateSet* qs = down_.of(q);
+    const StateSet* ps = down_.of(p);
+    long delta = 0;
+    std::vector<Dirty> dirty;
+    for (int k = 0; k < down_.width; ++k) {
+        delta -= disjoint(s[k], qs[k]);
+        if (qs[k] != ps[k]) dirty.push_back({k, ps[k]});
+    }
     tree_.replace_child(g, p, q);
-    const int above = tree_.parent[target];
-    tree_.replace_child(above, target, p);
-    if (tree_.left[p] == pruned) tree_.right[p] = target;
-    else tree_.left[p] = target;
-    tree_.parent[target] = p;
+    if (tree_.left[p] == pruned) tree_.right[p] = -1;
+    else tree_.left[p] = -1;
+    tree_.parent[p] = -1;
+    return delta + propagate(g, q, std::move(dirty));
+}
 
-    StateSet* xp = matrix_.of(p);
-    const StateSet* below = matrix_.of(target);
-    const StateSet* up = matrix_.of(above);
-    const StateSet* x = matrix_.of(pruned);
-    for (int k = 0; k < matrix_.width; ++k) xp[k] = median_state(below[k], up[k], x[k]);
-    for (int node : {p, q, pruned, target}) list_changes(node);
+// Puts the detached junction with the pruned subtree on the branch above `target`.
+long SprSearch::attach(int pruned, int junction, int target) {
+    const int above = tree_.parent[target];
+    tree_.replace_child(above, target, junction);
+    if (tree_.left[junction] == pruned) tree_.right[junction] = target;
+    else tree_.left[junction] = target;
+    tree_.parent[target] = junction;
+    const StateSet* s = down_.of(pruned);
+    const StateSet* t = down_.of(target);
+    StateSet* own = down_.of(junction);
+    long delta = 0;
+    std::vector<Dirty> dirty;
+    for (int k = 0; k < down_.width; ++k) {
+        delta += disjoint(s[k], t[k]);
+        own[k] = join(s[k], t[k]);
+        if (own[k] != t[k]) dirty.push_back({k, t[k]});
+    }
+    return delta + propagate(above, junction, std::move(dirty));
+}
+
+// Moves one subtree to the ranked position that lowers the score most, if any does.
+bool SprSearch::improve(int pruned) {
+    const int p = tree_.parent[pruned];
+    if (pruned == 0 || p <= 0) return false;
+    const long saving = removal_saving(pruned);
+    if (saving <= 0) return false;
+    std::array<Candidate, candidates_kept> best;
+    best.fill({saving, -1});
+    rank_positions(pruned, saving, best);
+    const int q = tree_.sibling(pruned);
+    // Every ranked position is scored exactly; the subtree goes to the best one.
+    long best_delta = 0;
+    int best_target = -1;
+    for (const Candidate& candidate : best) {
+        if (candidate.target < 0) break;
+        const long delta = detach(pruned) + attach(pruned, p, candidate.target);
+        if (delta < best_delta) {
+            best_delta = delta;
+            best_target = candidate.target;
+        }
+        detach(pruned);
+        attach(pruned, p, q);
+    }
+    if (best_target < 0) return false;
+    score_ += detach(pruned) + attach(pruned, p, best_target);
+    refresh_edges();
+    return true;
 }
 
 }  // namespace
 
-SearchResult spr_search(ParsimonyTree& tree, StateMatrix& matrix, double seconds) {
+SearchResult spr_search(ParsimonyTree& tree, StateMatrix& matrix, double seconds,
+                        const std::function<void(long score)>& after_move) {
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
     SearchResult result;
-    SprSearch search(tree, matrix);
-    search.infer_states();
-    while (!result.out_of_time) {
-        long moves = 0;
-        for (int node = 1; node < tree.size(); ++node) {
-            if (clock::now() >= deadline) {
-                result.out_of_time = true;
-                break;
+    {
+        SprSearch search(tree, matrix);
+        while (!result.out_of_time) {
+            long moves = 0;
+            for (int node = 1; node < tree.size(); ++node) {
+                if (clock::now() >= deadline) {
+                    result.out_of_time = true;
+                    break;
+                }
+                if (!search.improve(node)) continue;
+                ++moves;
+                if (after_move) after_move(search.score());
             }
-            const Move move = search.best_move(node);
-            if (move.gain <= 0) continue;
-            search.apply(node, move.target);
-            ++moves;
+            ++result.rounds;
+            result.moves += moves;
+            if (moves == 0) break;
         }
-        ++result.rounds;
-        result.moves += moves;
-        search.infer_states();
-        if (moves == 0) break;
     }
+    const std::vector<int> order = tree.postorder();
+    fitch_sets(tree, matrix, order);
+    assign_states(tree, matrix, order);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "optimize/fitch.h"
 #include "optimize/parsimony_tree.h"
 
@@ -22,6 +24,9 @@ struct SearchResult {
 // every round the states are inferred anew (Fitch), which can only lower the count. The
 // search stops after a round without a move or once `seconds` have passed. The result
 // depends only on the input (and on the time limit when it is reached).
-SearchResult spr_search(ParsimonyTree& tree, StateMatrix& matrix, double seconds);
+// `after_move`, when given, sees the score (changes over the matrix's columns) after
+// every move.
+SearchResult spr_search(ParsimonyTree& tree, StateMatrix& matrix, double seconds,
+                        const std::function<void(long score)>& after_move = {});
 
 }  // namespace parsimony
