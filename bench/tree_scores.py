@@ -4,9 +4,9 @@
     tree_scores.py <KELDO_Alignment.txt> <root index> <name>=<newick> ... [--names names.tsv]
                    [--truth truth/tree.nwk] [--haplogroups labels.tsv] [--input input.fasta]
 
-For every tree: its parsimony on the alignment (A, C, G, T and a gap inside a genome are
-five states; N, ambiguity codes and the gaps before the first and after the last letter of
-a row are missing and never cost), the normalised Robinson-Foulds distance to a true tree
+For every tree: its parsimony on the alignment (substitutions: A, C, G and T are the states,
+everything else is missing and never costs; with --gap-state 1 a gap inside a genome is a
+fifth state, and the gaps before the first and after the last letter of a row stay missing), the normalised Robinson-Foulds distance to a true tree
 (internal branches without a change contracted on both sides: by the true tree's lengths,
 and by a most parsimonious assignment in the inferred tree) and the share of haplogroups
 with at least three samples whose samples form one clade (rooted at the root sequence).
@@ -15,7 +15,7 @@ keldo read, in order) maps them to sample names. Standard library only.
 """
 import sys
 
-STATES = {'A': 0, 'C': 1, 'G': 2, 'T': 3, 'a': 0, 'c': 1, 'g': 2, 't': 3, '-': 4}
+STATES = {'A': 0, 'C': 1, 'G': 2, 'T': 3, 'a': 0, 'c': 1, 'g': 2, 't': 3}
 
 
 def read_fasta(path):
@@ -209,6 +209,8 @@ def main(argv):
         else:
             args.append(argv[i]); i += 1
     aln_path, root_index, trees = args[0], args[1], args[2:]
+    if opts.get('gap-state') == '1':
+        STATES['-'] = 4
     names, rows = read_fasta(aln_path)
     index_of = {name: k for k, name in enumerate(names)}
     sample_of = {name: name for name in names}
@@ -248,6 +250,8 @@ def main(argv):
             t_splits, _ = splits(tch, tlb, common, lambda n: tch[n] and tln[n] == 0)
             i_splits, _ = splits(ch, samples, common, lambda n: ch[n] and changes[n] == 0)
             rf = '%.3f' % (len(t_splits ^ i_splits) / max(1, len(t_splits) + len(i_splits)))
+            if 'verbose' in opts:
+                rf += ' (%d true, %d inferred, %d shared)' % (len(t_splits), len(i_splits), len(t_splits & i_splits))
         share = '-'
         if sample_hg:
             rch, rlb = reroot(ch, samples, sample_of.get(root_index, root_index))

@@ -9,7 +9,7 @@ class familytree;
 // rearrangements, written as a tree file of its own.
 
 struct OptimizeSummary {
-    long parsimony_before = 0;  // changes over all columns, gaps inside genomes a fifth state
+    long parsimony_before = 0;  // substitutions over all columns (gaps and N as missing)
     long parsimony_after = 0;
     long moves = 0;
     int rounds = 0;
