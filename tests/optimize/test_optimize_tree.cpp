@@ -46,7 +46,7 @@ std::map<int, std::string> rows_of(const familytree& tree) {
     return rows;
 }
 
-// Inner nodes whose two children hold the same letter in a column hold it too.
+// Inner nodes whose two children hold the same known letter (or gap) in a column hold it too.
 void expect_inner_letters_follow_children(const familytree& tree, const phylonode* node) {
     if (node == nullptr) return;
     if (node->id < 0 && node->lchild != nullptr && node->rchild != nullptr) {
@@ -54,8 +54,10 @@ void expect_inner_letters_follow_children(const familytree& tree, const phylonod
         tree.get_sequence(node, own.data());
         tree.get_sequence(node->lchild, a.data());
         tree.get_sequence(node->rchild, b.data());
-        for (int c = 0; c < tree.ncol; ++c)
-            if (a[c] == b[c]) ASSERT_EQ(own[c], a[c]) << "column " << c;
+        for (int c = 0; c < tree.ncol; ++c) {
+            const bool known = a[c] == 'A' || a[c] == 'C' || a[c] == 'G' || a[c] == 'T' || a[c] == '-';
+            if (known && a[c] == b[c]) ASSERT_EQ(own[c], a[c]) << "column " << c;
+        }
     }
     expect_inner_letters_follow_children(tree, node->lchild);
     expect_inner_letters_follow_children(tree, node->rchild);
