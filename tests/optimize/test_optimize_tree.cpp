@@ -56,7 +56,9 @@ void expect_inner_letters_follow_children(const familytree& tree, const phylonod
         tree.get_sequence(node->rchild, b.data());
         for (int c = 0; c < tree.ncol; ++c) {
             const bool known = a[c] == 'A' || a[c] == 'C' || a[c] == 'G' || a[c] == 'T' || a[c] == '-';
-            if (known && a[c] == b[c]) ASSERT_EQ(own[c], a[c]) << "column " << c;
+            if (known && a[c] == b[c]) {
+                ASSERT_EQ(own[c], a[c]) << "column " << c;
+            }
         }
     }
     expect_inner_letters_follow_children(tree, node->lchild);

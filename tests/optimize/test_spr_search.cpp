@@ -14,11 +14,14 @@ using namespace parsimony;
 namespace {
 
 // A plain Fitch count, one column at a time, written apart from the search's own code.
+std::set<char> letters_of(char letter) {
+    return letter == 'N' ? std::set<char>{'A', 'C', 'G', 'T', '-'} : std::set<char>{letter};
+}
+
 int reference_fitch(const ParsimonyTree& tree, const std::vector<std::string>& rows, int node, int column,
                     std::set<char>& out) {
     if (tree.left[node] < 0) {
-        const char letter = rows[tree.seq_id[node]][column];
-        out = letter == 'N' ? std::set<char>{'A', 'C', 'G', 'T', '-'} : std::set<char>{letter};
+        out = letters_of(rows[tree.seq_id[node]][column]);
         return 0;
     }
     std::set<char> a, b, both;
@@ -37,9 +40,9 @@ int reference_fitch(const ParsimonyTree& tree, const std::vector<std::string>& r
 long reference_score(const ParsimonyTree& tree, const std::vector<std::string>& rows) {
     long total = 0;
     for (std::size_t c = 0; c < rows[0].size(); ++c) {
-        std::set<char> below, root;
+        std::set<char> below;
         total += reference_fitch(tree, rows, tree.left[0], static_cast<int>(c), below);
-        reference_fitch(tree, rows, 0, static_cast<int>(c), root);  // the root leaf alone
+        const std::set<char> root = letters_of(rows[tree.seq_id[0]][c]);
         bool shared = false;
         for (char x : root) shared = shared || below.count(x) > 0;
         total += !shared;
