@@ -14,6 +14,7 @@
 #include "driver/pipeline.h"
 #include "driver/progress_line.h"
 #include "formats/sample_names.h"
+#include "driver/optimize_stage.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "platform/staged_files.h"
@@ -45,6 +46,7 @@ std::vector<OptionSpec> keldo_options() {
         {'q', "quiet", nullptr, "no per-sequence lines, progress or warnings; errors are still shown"},
     };
     for (const OptionSpec& row : added_output_options(false)) rows.push_back(row);
+    for (const OptionSpec& row : optimize_options()) rows.push_back(row);
     return rows;
 }
 
@@ -53,6 +55,7 @@ struct Settings {
     std::string out_dir;  // "" for the working directory
     bool quiet = false;
     ExportSelection added;  // files written besides the four
+    OptimizeRequest optimize;
 };
 
 Settings settings_from(const CommandLine& line) {
@@ -70,6 +73,7 @@ Settings settings_from(const CommandLine& line) {
     if (line.has("out-dir") && settings.out_dir.empty()) throw UsageError("option \"--out-dir\" needs a folder name");
     settings.quiet = line.has("quiet");
     settings.added = added_outputs_from(line);
+    settings.optimize = optimize_request_from(line);
     return settings;
 }
 
@@ -103,7 +107,9 @@ int run(const Settings& settings) {
     }
     auto aligned = aligned_sequences(*tree);
     std::vector<OutputFileWriter> writers = run_file_writers(*tree, *aligned);
-    add_output_writers(writers, *tree, samples_from_store(*input), settings.added);
+    // With --optimize the added files describe the optimised tree; the four stay as built.
+    std::unique_ptr<familytree> optimized = add_optimized_tree_writer(writers, *tree, settings.optimize);
+    add_output_writers(writers, optimized ? *optimized : *tree, samples_from_store(*input), settings.added);
     write_run_files(writers, settings.out_dir);
     const std::time_t end = std::time(nullptr);
     std::printf("\nRunning time = %ld seconds", static_cast<long>(end - start));

@@ -7,6 +7,7 @@
 
 #include "driver/added_outputs.h"
 #include "driver/command_line.h"
+#include "driver/optimize_stage.h"
 #include "driver/output_names.h"
 #include "driver/pipeline.h"
 #include "formats/sample_names.h"
@@ -51,13 +52,14 @@ int run(const CommandLine& line) {
     if (args.empty() && line.options.empty()) throw UsageError("");
     if (args.size() != 1 && args.size() != 2)
         throw UsageError(std::to_string(args.size()) + " arguments given; keldo-tree takes <tree file> [<output folder>]");
-    export_tree_files(args[0], args.size() == 2 ? args[1] : "", added_outputs_from(line));
+    export_tree_files(args[0], args.size() == 2 ? args[1] : "", added_outputs_from(line), optimize_request_from(line));
     return 0;
 }
 
 }  // namespace
 
-void export_tree_files(const std::string& tree_path, const std::string& out_dir, const ExportSelection& added) {
+void export_tree_files(const std::string& tree_path, const std::string& out_dir, const ExportSelection& added,
+                       const OptimizeRequest& optimize) {
     auto tree = std::make_unique<familytree>();
     tree->load_tree(tree_path.c_str());
     check_run_tree(*tree, tree_path);
@@ -70,11 +72,14 @@ void export_tree_files(const std::string& tree_path, const std::string& out_dir,
         writers.push_back({newick_file_name, [&tree](const std::string& path) { save_newick(*tree, path.c_str()); }});
     std::vector<RunSample> names;
     if (!added.names_file.empty()) names = samples_from_table(added.names_file.c_str());
-    add_output_writers(writers, *tree, std::move(names), added);
+    std::unique_ptr<familytree> optimized = add_optimized_tree_writer(writers, *tree, optimize);
+    add_output_writers(writers, optimized ? *optimized : *tree, std::move(names), added);
     write_run_files(writers, out_dir);
 }
 
 int keldo_tree_main(int argc, char** argv) {
-    const ProgramSpec keldo_tree{"keldo-tree", usage, description, added_output_options(true), run};
+    std::vector<OptionSpec> options = added_output_options(true);
+    for (const OptionSpec& row : optimize_options()) options.push_back(row);
+    const ProgramSpec keldo_tree{"keldo-tree", usage, description, options, run};
     return run_program(keldo_tree, argc, argv);
 }

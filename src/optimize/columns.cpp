@@ -1,0 +1,35 @@
+#include "optimize/columns.h"
+
+#include <array>
+
+namespace parsimony {
+
+namespace {
+
+int state_index(StateSet single) {
+    int index = 0;
+    while ((single >> index) != 1) ++index;
+    return index;
+}
+
+}  // namespace
+
+ColumnChoice choose_columns(const std::vector<std::vector<StateSet>>& seq_states, int width) {
+    ColumnChoice choice;
+    for (int c = 0; c < width; ++c) {
+        std::array<int, 5> counts{};
+        for (const std::vector<StateSet>& row : seq_states)
+            if (row[c] != missing) ++counts[state_index(row[c])];
+        int present = 0;
+        int shared = 0;
+        for (int count : counts) {
+            present += count > 0;
+            shared += count > 1;
+        }
+        if (shared >= 2) choice.informative.push_back(c);
+        else if (present > 1) choice.constant_changes += present - 1;
+    }
+    return choice;
+}
+
+}  // namespace parsimony

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include "optimize/state_code.h"
+
+namespace parsimony {
+
+// The frame columns that can change the parsimony of a topology (at least two states each
+// held by at least two sequences), and the changes every topology pays on the other
+// variable columns (one per state beyond the first).
+struct ColumnChoice {
+    std::vector<int> informative;
+    long constant_changes = 0;
+};
+
+// `seq_states` holds one state row per sequence, all of length `width`.
+ColumnChoice choose_columns(const std::vector<std::vector<StateSet>>& seq_states, int width);
+
+}  // namespace parsimony

@@ -1,0 +1,55 @@
+#include "optimize/familytree_builder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tree/familytree.h"
+
+namespace parsimony {
+
+namespace {
+
+void copy_frame(const familytree& from, familytree& to) {
+    to.ncol = from.ncol;
+    to.nseq = from.nseq;
+    std::memcpy(to.comb_root.get(), from.comb_root.get(), familytree::buffer_size);
+    std::memcpy(to.root_seq.get(), from.root_seq.get(), familytree::buffer_size);
+    for (auto array : {&familytree::loci_id, &familytree::pos_id, &familytree::crs_pos, &familytree::crs_ins})
+        std::copy_n((from.*array).get(), familytree::buffer_size, (to.*array).get());
+}
+
+// Markers are kept in column order: built from the last change, each in front.
+void add_markers(familytree& tree, phylonode* node, const std::vector<Change>& changes) {
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+        node->markers->next = tree.new_marker(tree.loci_id[it->column], it->from, it->to, node->markers->next);
+}
+
+}  // namespace
+
+std::unique_ptr<familytree> build_familytree(const familytree& frame, const AlignedTree& aligned,
+                                             const std::vector<std::vector<Change>>& changes) {
+    auto result = std::make_unique<familytree>();
+    familytree& tree = *result;
+    copy_frame(frame, tree);
+    const ParsimonyTree& shape = aligned.tree;
+    // Parents before children, each node joined as soon as it exists: the tree owns it.
+    std::vector<phylonode*> nodes(shape.size(), nullptr);
+    auto create = [&](int v) {
+        nodes[v] = tree.new_node(shape.seq_id[v]);
+        if (shape.seq_id[v] >= 0) tree.seq_nodes[shape.seq_id[v]] = nodes[v];
+    };
+    create(0);
+    familytree::join_tree(nodes[0], &tree.top, 0);
+    const std::vector<int> order = shape.postorder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const int v = *it;
+        const int up = shape.parent[v];
+        create(v);
+        familytree::join_tree(nodes[v], nodes[up], shape.left[up] == v ? 0 : 1);
+        add_markers(tree, nodes[v], changes[v]);
+    }
+    tree.count_all_nodes();
+    return result;
+}
+
+}  // namespace parsimony

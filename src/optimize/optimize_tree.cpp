@@ -1,0 +1,71 @@
+#include "optimize/optimize_tree.h"
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "optimize/columns.h"
+#include "optimize/familytree_adapter.h"
+#include "optimize/familytree_builder.h"
+#include "optimize/fitch.h"
+#include "optimize/frame_changes.h"
+#include "optimize/spr_search.h"
+#include "tree/familytree.h"
+
+using namespace parsimony;
+
+namespace {
+
+// The search counts substitutions only: a gap column counts once per column of an indel, so
+// long or misaligned indels would outweigh the substitutions; on simulated sets with a
+// known tree, counting them drew the tree away from the truth. Gaps stay a fifth state
+// where the inner letters are inferred.
+std::vector<std::vector<StateSet>> substitutions_only(std::vector<std::vector<StateSet>> states) {
+    for (std::vector<StateSet>& row : states)
+        for (StateSet& state : row)
+            if (state == gap_state) state = missing;
+    return states;
+}
+
+}  // namespace
+
+std::unique_ptr<familytree> optimized_copy(const familytree& source, double seconds, OptimizeSummary* summary) {
+    const auto start = std::chrono::steady_clock::now();
+    AlignedTree aligned = read_aligned_tree(source);
+    std::vector<std::vector<StateSet>> seq_states;
+    seq_states.reserve(aligned.rows.size());
+    for (const std::string& row : aligned.rows) seq_states.push_back(row_states(row));
+    const std::vector<std::vector<StateSet>> search_states = substitutions_only(seq_states);
+    const ColumnChoice columns = choose_columns(search_states, source.ncol);
+
+    StateMatrix matrix = leaf_matrix(aligned.tree, search_states, columns.informative);
+    OptimizeSummary result;
+    {
+        StateMatrix sets = matrix;
+        result.parsimony_before = fitch_sets(aligned.tree, sets, aligned.tree.postorder()) + columns.constant_changes;
+    }
+    const SearchResult search = spr_search(aligned.tree, matrix, seconds);
+    result.parsimony_after = assignment_cost(aligned.tree, matrix) + columns.constant_changes;
+    result.moves = search.moves;
+    result.rounds = search.rounds;
+    result.out_of_time = search.out_of_time;
+
+    auto tree = build_familytree(source, aligned, frame_changes(aligned, seq_states));
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (summary != nullptr) *summary = result;
+    return tree;
+}
+
+OptimizeSummary write_optimized_tree(const familytree& source, const char* path, double seconds) {
+    OptimizeSummary summary;
+    optimized_copy(source, seconds, &summary)->save_tree(path);
+    return summary;
+}
+
+std::string summary_line(const OptimizeSummary& summary) {
+    char line[200];
+    std::snprintf(line, sizeof line, "parsimony %ld -> %ld after %ld moves (%d rounds%s, %.1f s)",
+                  summary.parsimony_before, summary.parsimony_after, summary.moves, summary.rounds,
+                  summary.out_of_time ? ", time limit reached" : "", summary.seconds);
+    return line;
+}

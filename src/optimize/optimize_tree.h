@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class familytree;
+
+// The optimisation stage: a copy of a finished mutation tree improved by parsimony
+// rearrangements, written as a tree file of its own.
+
+struct OptimizeSummary {
+    long parsimony_before = 0;  // substitutions over all columns (gaps and N as missing)
+    long parsimony_after = 0;
+    long moves = 0;
+    int rounds = 0;
+    bool out_of_time = false;
+    double seconds = 0;
+};
+
+inline constexpr const char* optimized_tree_file_name = "KELDO_tree.optimized.txt";
+inline constexpr double default_optimize_seconds = 600;
+
+// The optimised copy of `source` (which must be rooted at its root sequence, as keldo leaves
+// it); every sequence keeps its aligned row. `seconds` bounds the search.
+std::unique_ptr<familytree> optimized_copy(const familytree& source, double seconds, OptimizeSummary* summary);
+
+// optimized_copy, written to `path` in the tree-file format; returns the summary.
+OptimizeSummary write_optimized_tree(const familytree& source, const char* path, double seconds);
+
+// "parsimony B -> A after M moves (R rounds, S s)" for the console.
+std::string summary_line(const OptimizeSummary& summary);

@@ -1,0 +1,314 @@
+#include "optimize/spr_search.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace parsimony {
+
+namespace {
+
+bool disjoint(StateSet a, StateSet b) { return (a & b) == 0; }
+
+// The Fitch set of two sets joined at one node.
+StateSet join(StateSet a, StateSet b) {
+    const StateSet both = a & b;
+    return both != 0 ? both : static_cast<StateSet>(a | b);
+}
+
+// A column whose set changed below a node, with the set it had before.
+struct Dirty {
+    int column;
+    StateSet old;
+};
+
+struct Candidate {
+    long cost;
+    int target;  // lower end of the branch
+};
+
+constexpr int candidates_kept = 16;
+
+// The search state. `down_` holds every node's Fitch set of the subtree below it and is kept
+// exact across moves. `up_` (the set of everything outside a node's subtree) and `edge_`
+// (the set of a node placed on the branch above a node) come from the tree as it was when
+// they were last computed; they rank regraft positions, and every move is checked exactly
+// on `down_` before it is kept.
+class SprSearch {
+public:
+    SprSearch(ParsimonyTree& tree, StateMatrix& down)
+        : tree_(tree), down_(down), up_(down), edge_(down), edge_changes_(tree.size()), mismatch_(down.width) {
+        const std::vector<int> order = tree_.postorder();
+        score_ = fitch_sets(tree_, down_, order);
+        refresh_edges();
+    }
+
+    long score() const { return score_; }
+    bool improve(int pruned);
+
+private:
+    void refresh_edges();
+    long removal_saving(int pruned) const;
+    void rank_positions(int pruned, long saving, std::array<Candidate, candidates_kept>& best);
+    void walk(int start, int from, long saving, std::array<Candidate, candidates_kept>& best);
+    void consider(long cost, int target, long saving, std::array<Candidate, candidates_kept>& best) const;
+    void cross(const std::vector<int>& columns, const StateSet* to);
+    const std::vector<int>& between(int v, int w) const { return tree_.parent[v] == w ? edge_changes_[v] : edge_changes_[w]; }
+
+    long detach(int pruned);
+    long attach(int pruned, int junction, int target);
+    long propagate(int node, int child, std::vector<Dirty> dirty);
+
+    ParsimonyTree& tree_;
+    StateMatrix& down_;
+    StateMatrix up_;
+    StateMatrix edge_;
+    std::vector<std::vector<int>> edge_changes_;  // per node: columns where its edge set differs from its parent's
+    std::vector<std::uint8_t> mismatch_;          // per column: the pruned set misses the walk's edge set
+    long mismatches_ = 0;
+    const StateSet* pruned_sets_ = nullptr;
+    long score_ = 0;
+};
+
+void SprSearch::refresh_edges() {
+    const std::vector<int> order = tree_.postorder();
+    const int width = down_.width;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const int node = *it;
+        const int above = tree_.parent[node];
+        StateSet* up = up_.of(node);
+        const StateSet* from_above = above == 0 ? down_.of(0) : up_.of(above);
+        if (above == 0) {
+            for (int k = 0; k < width; ++k) up[k] = from_above[k];
+        } else {
+            const StateSet* beside = down_.of(tree_.sibling(node));
+            for (int k = 0; k < width; ++k) up[k] = join(from_above[k], beside[k]);
+        }
+        const StateSet* own = down_.of(node);
+        StateSet* edge = edge_.of(node);
+        for (int k = 0; k < width; ++k) edge[k] = join(own[k], up[k]);
+        std::vector<int>& changes = edge_changes_[node];
+        changes.clear();
+        if (above == 0) continue;
+        const StateSet* parent_edge = edge_.of(above);
+        for (int k = 0; k < width; ++k)
+            if (edge[k] != parent_edge[k]) changes.push_back(k);
+    }
+}
+
+// Exact: the pruned subtree joins the rest where the branch q-g (which replaces its parent)
+// has the set join(down q, up p).
+long SprSearch::removal_saving(int pruned) const {
+    const int p = tree_.parent[pruned];
+    const StateSet* s = down_.of(pruned);
+    const StateSet* q = down_.of(tree_.sibling(pruned));
+    const StateSet* up = up_.of(p);
+    long saving = 0;
+    for (int k = 0; k < down_.width; ++k) saving += disjoint(s[k], join(q[k], up[k]));
+    return saving;
+}
+
+void SprSearch::cross(const std::vector<int>& columns, const StateSet* to) {
+    for (int k : columns) {
+        const std::uint8_t now = disjoint(pruned_sets_[k], to[k]);
+        mismatches_ += static_cast<long>(now) - mismatch_[k];
+        mismatch_[k] = now;
+    }
+}
+
+void SprSearch::consider(long cost, int target, long saving, std::array<Candidate, candidates_kept>& best) const {
+    if (cost >= saving || cost >= best.back().cost) return;
+    int slot = candidates_kept - 1;
+    while (slot > 0 && best[slot - 1].cost > cost) {
+        best[slot] = best[slot - 1];
+        --slot;
+    }
+    best[slot] = {cost, target};
+}
+
+struct Frame {
+    int node;
+    int from;
+    int next;  // the neighbour to look at next: 0 left, 1 right, 2 parent
+};
+
+// Visits every branch reachable from `start` without passing `from`; the walk holds the
+// mismatches against the edge set above its current node.
+void SprSearch::walk(int start, int from, long saving, std::array<Candidate, candidates_kept>& best) {
+    std::vector<Frame> stack{{start, from, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == 3) {
+            const int node = frame.node;
+            const int came_from = frame.from;
+            stack.pop_back();
+            if (!stack.empty()) cross(between(node, came_from), edge_.of(came_from));
+            continue;
+        }
+        const int v = frame.node;
+        const int which = frame.next++;
+        const int w = which == 0 ? tree_.left[v] : which == 1 ? tree_.right[v] : tree_.parent[v];
+        if (w <= 0 || w == frame.from) continue;
+        cross(between(v, w), edge_.of(w));
+        consider(mismatches_, w, saving, best);
+        if (tree_.is_leaf(w)) cross(between(v, w), edge_.of(v));
+        else stack.push_back({w, v, 0});
+    }
+}
+
+void SprSearch::rank_positions(int pruned, long saving, std::array<Candidate, candidates_kept>& best) {
+    const int p = tree_.parent[pruned];
+    const int q = tree_.sibling(pruned);
+    const int g = tree_.parent[p];
+    pruned_sets_ = down_.of(pruned);
+    const StateSet* edge_q = edge_.of(q);
+    mismatches_ = 0;
+    for (int k = 0; k < down_.width; ++k) {
+        mismatch_[k] = disjoint(pruned_sets_[k], edge_q[k]);
+        mismatches_ += mismatch_[k];
+    }
+    // q's own branch is where the subtree already hangs: only the branches beyond it count.
+    if (!tree_.is_leaf(q)) walk(q, p, saving, best);
+    if (g == 0) return;
+    cross(edge_changes_[q], edge_.of(p));
+    cross(edge_changes_[p], edge_.of(g));
+    consider(mismatches_, g, saving, best);
+    walk(g, p, saving, best);
+}
+
+// Recomputes the down sets on the path above `node`, whose child `child` changed in the
+// dirty columns; returns the change of the score.
+long SprSearch::propagate(int node, int child, std::vector<Dirty> dirty) {
+    long delta = 0;
+    std::vector<Dirty> next;
+    while (!dirty.empty()) {
+        const StateSet* changed = down_.of(child);
+        if (node == 0) {
+            const StateSet* root = down_.of(0);
+            for (const Dirty& d : dirty)
+                delta += static_cast<long>(disjoint(root[d.column], changed[d.column])) - disjoint(root[d.column], d.old);
+            break;
+        }
+        const StateSet* other = down_.of(tree_.left[node] == child ? tree_.right[node] : tree_.left[node]);
+        StateSet* own = down_.of(node);
+        next.clear();
+        for (const Dirty& d : dirty) {
+            const int k = d.column;
+            delta += static_cast<long>(disjoint(changed[k], other[k])) - disjoint(d.old, other[k]);
+            const StateSet now = join(changed[k], other[k]);
+            if (now != own[k]) {
+                next.push_back({k, own[k]});
+                own[k] = now;
+            }
+        }
+        std::swap(dirty, next);
+        child = node;
+        node = tree_.parent[node];
+    }
+    return delta;
+}
+
+// Takes the pruned subtree's parent out of the tree (it keeps the pruned subtree on its side).
+long SprSearch::detach(int pruned) {
+    const int p = tree_.parent[pruned];
+    const int q = tree_.sibling(pruned);
+    const int g = tree_.parent[p];
+    const StateSet* s = down_.of(pruned);
+    const StateSet* qs = down_.of(q);
+    const StateSet* ps = down_.of(p);
+    long delta = 0;
+    std::vector<Dirty> dirty;
+    for (int k = 0; k < down_.width; ++k) {
+        delta -= disjoint(s[k], qs[k]);
+        if (qs[k] != ps[k]) dirty.push_back({k, ps[k]});
+    }
+    tree_.replace_child(g, p, q);
+    if (tree_.left[p] == pruned) tree_.right[p] = -1;
+    else tree_.left[p] = -1;
+    tree_.parent[p] = -1;
+    return delta + propagate(g, q, std::move(dirty));
+}
+
+// Puts the detached junction with the pruned subtree on the branch above `target`.
+long SprSearch::attach(int pruned, int junction, int target) {
+    const int above = tree_.parent[target];
+    tree_.replace_child(above, target, junction);
+    if (tree_.left[junction] == pruned) tree_.right[junction] = target;
+    else tree_.left[junction] = target;
+    tree_.parent[target] = junction;
+    const StateSet* s = down_.of(pruned);
+    const StateSet* t = down_.of(target);
+    StateSet* own = down_.of(junction);
+    long delta = 0;
+    std::vector<Dirty> dirty;
+    for (int k = 0; k < down_.width; ++k) {
+        delta += disjoint(s[k], t[k]);
+        own[k] = join(s[k], t[k]);
+        if (own[k] != t[k]) dirty.push_back({k, t[k]});
+    }
+    return delta + propagate(above, junction, std::move(dirty));
+}
+
+// Moves one subtree to the ranked position that lowers the score most, if any does.
+bool SprSearch::improve(int pruned) {
+    const int p = tree_.parent[pruned];
+    if (pruned == 0 || p <= 0) return false;
+    const long saving = removal_saving(pruned);
+    if (saving <= 0) return false;
+    std::array<Candidate, candidates_kept> best;
+    best.fill({saving, -1});
+    rank_positions(pruned, saving, best);
+    const int q = tree_.sibling(pruned);
+    // Every ranked position is scored exactly; the subtree goes to the best one.
+    long best_delta = 0;
+    int best_target = -1;
+    for (const Candidate& candidate : best) {
+        if (candidate.target < 0) break;
+        const long delta = detach(pruned) + attach(pruned, p, candidate.target);
+        if (delta < best_delta) {
+            best_delta = delta;
+            best_target = candidate.target;
+        }
+        detach(pruned);
+        attach(pruned, p, q);
+    }
+    if (best_target < 0) return false;
+    score_ += detach(pruned) + attach(pruned, p, best_target);
+    refresh_edges();
+    return true;
+}
+
+}  // namespace
+
+SearchResult spr_search(ParsimonyTree& tree, StateMatrix& matrix, double seconds,
+                        const std::function<void(long score)>& after_move) {
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
+    SearchResult result;
+    {
+        SprSearch search(tree, matrix);
+        while (!result.out_of_time) {
+            long moves = 0;
+            for (int node = 1; node < tree.size(); ++node) {
+                if (clock::now() >= deadline) {
+                    result.out_of_time = true;
+                    break;
+                }
+                if (!search.improve(node)) continue;
+                ++moves;
+                if (after_move) after_move(search.score());
+            }
+            ++result.rounds;
+            result.moves += moves;
+            if (moves == 0) break;
+        }
+    }
+    const std::vector<int> order = tree.postorder();
+    fitch_sets(tree, matrix, order);
+    assign_states(tree, matrix, order);
+    return result;
+}
+
+}  // namespace parsimony

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+#include "optimize/fitch.h"
+#include "optimize/parsimony_tree.h"
+
+namespace parsimony {
+
+struct SearchResult {
+    long moves = 0;
+    int rounds = 0;
+    bool out_of_time = false;
+};
+
+// Improves `tree` by subtree pruning and regrafting. `matrix` holds the leaves' states (as
+// leaf_matrix makes it); on return it holds a most parsimonious assignment of the final tree.
+//
+// Each round prunes every subtree in node order, finds the branch where regrafting it costs
+// least and moves it there when that lowers the number of changes. Moves are scored against
+// the current assignment of inner states, from the branches' lists of changed columns: the
+// cost of regrafting on a branch is the number of columns where the subtree's state differs
+// from both ends, and a walk over the tree updates that count from branch to branch. After
+// every round the states are inferred anew (Fitch), which can only lower the count. The
+// search stops after a round without a move or once `seconds` have passed. The result
+// depends only on the input (and on the time limit when it is reached).
+// `after_move`, when given, sees the score (changes over the matrix's columns) after
+// every move.
+SearchResult spr_search(ParsimonyTree& tree, StateMatrix& matrix, double seconds,
+                        const std::function<void(long score)>& after_move = {});
+
+}  // namespace parsimony

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "optimize/fitch.h"
+#include "optimize/parsimony_tree.h"
+#include "optimize/spr_search.h"
+
+using namespace parsimony;
+
+namespace {
+
+// A plain Fitch count, one column at a time, written apart from the search's own code.
+std::set<char> letters_of(char letter) {
+    return letter == 'N' ? std::set<char>{'A', 'C', 'G', 'T', '-'} : std::set<char>{letter};
+}
+
+int reference_fitch(const ParsimonyTree& tree, const std::vector<std::string>& rows, int node, int column,
+                    std::set<char>& out) {
+    if (tree.left[node] < 0) {
+        out = letters_of(rows[tree.seq_id[node]][column]);
+        return 0;
+    }
+    std::set<char> a, b, both;
+    int cost = reference_fitch(tree, rows, tree.left[node], column, a) + reference_fitch(tree, rows, tree.right[node], column, b);
+    for (char x : a)
+        if (b.count(x)) both.insert(x);
+    if (both.empty()) {
+        out = a;
+        out.insert(b.begin(), b.end());
+        return cost + 1;
+    }
+    out = both;
+    return cost;
+}
+
+long reference_score(const ParsimonyTree& tree, const std::vector<std::string>& rows) {
+    long total = 0;
+    for (std::size_t c = 0; c < rows[0].size(); ++c) {
+        std::set<char> below;
+        total += reference_fitch(tree, rows, tree.left[0], static_cast<int>(c), below);
+        const std::set<char> root = letters_of(rows[tree.seq_id[0]][c]);
+        bool shared = false;
+        for (char x : root) shared = shared || below.count(x) > 0;
+        total += !shared;
+    }
+    return total;
+}
+
+StateMatrix matrix_for(const ParsimonyTree& tree, const std::vector<std::string>& rows) {
+    std::vector<std::vector<StateSet>> states;
+    for (const std::string& row : rows) {
+        std::vector<StateSet> s;
+        for (char letter : row) s.push_back(state_of(letter));
+        states.push_back(s);
+    }
+    std::vector<int> columns(rows[0].size());
+    for (std::size_t c = 0; c < columns.size(); ++c) columns[c] = static_cast<int>(c);
+    return leaf_matrix(tree, states, columns);
+}
+
+// Every sequence once, links both ways, two children on every inner node.
+void expect_well_formed(const ParsimonyTree& tree, int sequences) {
+    std::vector<int> seen(sequences, 0);
+    ++seen[tree.seq_id[0]];
+    for (int node : tree.postorder()) {
+        if (tree.is_leaf(node)) {
+            ++seen[tree.seq_id[node]];
+        } else {
+            ASSERT_GE(tree.right[node], 0);
+            EXPECT_EQ(tree.parent[tree.left[node]], node);
+            EXPECT_EQ(tree.parent[tree.right[node]], node);
+        }
+    }
+    for (int count : seen) EXPECT_EQ(count, 1);
+}
+
+// A random binary tree over sequences 1..n-1 below the root leaf of sequence 0.
+ParsimonyTree random_tree(int n, std::mt19937& random) {
+    ParsimonyTree tree;
+    tree.add_leaf(0);
+    std::vector<int> parts;
+    for (int id = 1; id < n; ++id) parts.push_back(tree.add_leaf(id));
+    while (parts.size() > 1) {
+        std::uniform_int_distribution<std::size_t> pick(0, parts.size() - 1);
+        std::size_t a = pick(random);
+        int first = parts[a];
+        parts.erase(parts.begin() + static_cast<long>(a));
+        std::size_t b = std::uniform_int_distribution<std::size_t>(0, parts.size() - 1)(random);
+        parts[b] = tree.add_inner(first, parts[b]);
+    }
+    tree.left[0] = parts[0];
+    tree.parent[parts[0]] = 0;
+    return tree;
+}
+
+}  // namespace
+
+// Leaf 5 shares the columns 0-3 with leaf 2 but hangs beside the clade of 3 and 4: it must
+// end up as 2's sibling, and the score must fall by the changes it no longer repeats.
+TEST(SprSearch, MisplacedLeafMovesBesideItsRelative) {
+    const std::vector<std::string> rows = {
+        "AAAAAAA",  // 0: root
+        "CCCAAAA",  // 1
+        "CCCTAAA",  // 2
+        "AAAAGGG",  // 3
+        "AAAAGGG",  // 4
+        "CCCTAAA",  // 5
+    };
+    ParsimonyTree tree;
+    tree.add_leaf(0);
+    const int one = tree.add_leaf(1), two = tree.add_leaf(2), three = tree.add_leaf(3), four = tree.add_leaf(4),
+              five = tree.add_leaf(5);
+    const int top = tree.add_inner(tree.add_inner(one, two), tree.add_inner(tree.add_inner(three, four), five));
+    tree.left[0] = top;
+    tree.parent[top] = 0;
+    const long before = reference_score(tree, rows);
+
+    StateMatrix matrix = matrix_for(tree, rows);
+    const SearchResult result = spr_search(tree, matrix, 60);
+
+    EXPECT_EQ(tree.sibling(five), two);
+    EXPECT_GE(result.moves, 1);
+    EXPECT_EQ(before, 11);
+    EXPECT_EQ(reference_score(tree, rows), 7);
+    EXPECT_EQ(assignment_cost(tree, matrix), 7);
+    expect_well_formed(tree, 6);
+}
+
+// On random trees and rows (with missing cells), the score the search reports after every
+// move is the plain Fitch count of the tree at that moment, and it only falls; the final
+// assignment costs exactly that much.
+TEST(SprSearch, ScoreMatchesPlainFitchAndNeverRises) {
+    std::mt19937 random(17);
+    const char letters[] = "ACGT-N";
+    for (int trial = 0; trial < 20; ++trial) {
+        SCOPED_TRACE(trial);
+        const int n = 6 + trial;
+        std::vector<std::string> rows(n, std::string(12, 'A'));
+        for (std::string& row : rows)
+            for (char& cell : row)
+                if (random() % 3 == 0) cell = letters[random() % 6];
+        ParsimonyTree tree = random_tree(n, random);
+        StateMatrix matrix = matrix_for(tree, rows);
+        long last = reference_score(tree, rows);
+        const long start = last;
+        const SearchResult result = spr_search(tree, matrix, 60, [&](long score) {
+            EXPECT_EQ(score, reference_score(tree, rows));
+            EXPECT_LT(score, last);
+            last = score;
+        });
+        EXPECT_EQ(assignment_cost(tree, matrix), last);
+        EXPECT_EQ(result.moves > 0, last < start);
+        expect_well_formed(tree, n);
+    }
+}
+
+// A search without time stops before its first move and leaves the tree as it was.
+TEST(SprSearch, ZeroSecondsMakesNoMove) {
+    std::mt19937 random(3);
+    const std::vector<std::string> rows = {"AAAA", "CCAA", "AACC", "CCAA", "AACC"};
+    ParsimonyTree tree = random_tree(5, random);
+    const std::vector<int> parents = tree.parent;
+    StateMatrix matrix = matrix_for(tree, rows);
+    const SearchResult result = spr_search(tree, matrix, 0);
+    EXPECT_TRUE(result.out_of_time);
+    EXPECT_EQ(result.moves, 0);
+    EXPECT_EQ(tree.parent, parents);
+}
