@@ -92,7 +92,7 @@ FastaListing list_fasta_files(const char* dir) {
     return listing;
 }
 
-OutputFile::OutputFile(const char* path) : path_(path), buffer_(new char[buffer_size]), file_(std::fopen(path, "w")) {
+OutputFile::OutputFile(const char* path) : path_(path), buffer_(std::make_unique_for_overwrite<char[]>(buffer_size)), file_(std::fopen(path, "w")) {
     if (file_ == nullptr) fail_on("cannot create", path, errno);
     // Reports run to tens of megabytes in rows of a few kilobytes: a large buffer turns them
     // into few system calls.
