@@ -6,17 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "optimize/edge_sets.h"
+#include "optimize/fitch_join.h"
+
 namespace parsimony {
 
 namespace {
-
-bool disjoint(StateSet a, StateSet b) { return (a & b) == 0; }
-
-// The Fitch set of two sets joined at one node.
-StateSet join(StateSet a, StateSet b) {
-    const StateSet both = a & b;
-    return both != 0 ? both : static_cast<StateSet>(a | b);
-}
 
 // A column whose set changed below a node, with the set it had before.
 struct Dirty {
@@ -31,31 +26,27 @@ struct Candidate {
 
 constexpr int candidates_kept = 16;
 
-// The search state. `down_` holds every node's Fitch set of the subtree below it and is kept
-// exact across moves. `up_` (the set of everything outside a node's subtree) and `edge_`
-// (the set of a node placed on the branch above a node) come from the tree as it was when
-// they were last computed; they rank regraft positions, and every move is checked exactly
-// on `down_` before it is kept.
+// The search state. `down_` holds every node's Fitch set of the subtree below it and `sets_`
+// the up and edge sets derived from it; both are kept exact across moves (after a move only
+// along the paths it touched). The edge sets rank regraft positions, and every move is
+// checked exactly on `down_` before it is kept.
 class SprSearch {
 public:
     SprSearch(ParsimonyTree& tree, StateMatrix& down)
-        : tree_(tree), down_(down), up_(down), edge_(down), edge_changes_(tree.size()), mismatch_(down.width) {
-        const std::vector<int> order = tree_.postorder();
-        score_ = fitch_sets(tree_, down_, order);
-        refresh_edges();
-    }
+        : tree_(tree), down_(down), score_(fitch_sets(tree_, down_, tree_.postorder())), sets_(tree_, down_),
+          moved_(tree.size()), mismatch_(down.width) {}
 
     long score() const { return score_; }
     bool improve(int pruned);
 
 private:
-    void refresh_edges();
+    void record_rewired(int pruned, int target);
     long removal_saving(int pruned) const;
     void rank_positions(int pruned, long saving, std::array<Candidate, candidates_kept>& best);
     void walk(int start, int from, long saving, std::array<Candidate, candidates_kept>& best);
     void consider(long cost, int target, long saving, std::array<Candidate, candidates_kept>& best) const;
     void cross(const std::vector<int>& columns, const StateSet* to);
-    const std::vector<int>& between(int v, int w) const { return tree_.parent[v] == w ? edge_changes_[v] : edge_changes_[w]; }
+    const std::vector<int>& between(int v, int w) const { return tree_.parent[v] == w ? sets_.changes[v] : sets_.changes[w]; }
 
     long detach(int pruned);
     long attach(int pruned, int junction, int target);
@@ -63,40 +54,14 @@ private:
 
     ParsimonyTree& tree_;
     StateMatrix& down_;
-    StateMatrix up_;
-    StateMatrix edge_;
-    std::vector<std::vector<int>> edge_changes_;  // per node: columns where its edge set differs from its parent's
-    std::vector<std::uint8_t> mismatch_;          // per column: the pruned set misses the walk's edge set
+    long score_ = 0;
+    EdgeSets sets_;
+    TreeChanges moved_;             // what the move being applied changes
+    bool recording_ = false;        // down set changes go into moved_
+    std::vector<std::uint8_t> mismatch_;  // per column: the pruned set misses the walk's edge set
     long mismatches_ = 0;
     const StateSet* pruned_sets_ = nullptr;
-    long score_ = 0;
 };
-
-void SprSearch::refresh_edges() {
-    const std::vector<int> order = tree_.postorder();
-    const int width = down_.width;
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const int node = *it;
-        const int above = tree_.parent[node];
-        StateSet* up = up_.of(node);
-        const StateSet* from_above = above == 0 ? down_.of(0) : up_.of(above);
-        if (above == 0) {
-            for (int k = 0; k < width; ++k) up[k] = from_above[k];
-        } else {
-            const StateSet* beside = down_.of(tree_.sibling(node));
-            for (int k = 0; k < width; ++k) up[k] = join(from_above[k], beside[k]);
-        }
-        const StateSet* own = down_.of(node);
-        StateSet* edge = edge_.of(node);
-        for (int k = 0; k < width; ++k) edge[k] = join(own[k], up[k]);
-        std::vector<int>& changes = edge_changes_[node];
-        changes.clear();
-        if (above == 0) continue;
-        const StateSet* parent_edge = edge_.of(above);
-        for (int k = 0; k < width; ++k)
-            if (edge[k] != parent_edge[k]) changes.push_back(k);
-    }
-}
 
 // Exact: the pruned subtree joins the rest where the branch q-g (which replaces its parent)
 // has the set join(down q, up p).
@@ -104,7 +69,7 @@ long SprSearch::removal_saving(int pruned) const {
     const int p = tree_.parent[pruned];
     const StateSet* s = down_.of(pruned);
     const StateSet* q = down_.of(tree_.sibling(pruned));
-    const StateSet* up = up_.of(p);
+    const StateSet* up = sets_.up.of(p);
     long saving = 0;
     for (int k = 0; k < down_.width; ++k) saving += disjoint(s[k], join(q[k], up[k]));
     return saving;
@@ -144,16 +109,16 @@ void SprSearch::walk(int start, int from, long saving, std::array<Candidate, can
             const int node = frame.node;
             const int came_from = frame.from;
             stack.pop_back();
-            if (!stack.empty()) cross(between(node, came_from), edge_.of(came_from));
+            if (!stack.empty()) cross(between(node, came_from), sets_.edge.of(came_from));
             continue;
         }
         const int v = frame.node;
         const int which = frame.next++;
         const int w = which == 0 ? tree_.left[v] : which == 1 ? tree_.right[v] : tree_.parent[v];
         if (w <= 0 || w == frame.from) continue;
-        cross(between(v, w), edge_.of(w));
+        cross(between(v, w), sets_.edge.of(w));
         consider(mismatches_, w, saving, best);
-        if (tree_.is_leaf(w)) cross(between(v, w), edge_.of(v));
+        if (tree_.is_leaf(w)) cross(between(v, w), sets_.edge.of(v));
         else stack.push_back({w, v, 0});
     }
 }
@@ -163,7 +128,7 @@ void SprSearch::rank_positions(int pruned, long saving, std::array<Candidate, ca
     const int q = tree_.sibling(pruned);
     const int g = tree_.parent[p];
     pruned_sets_ = down_.of(pruned);
-    const StateSet* edge_q = edge_.of(q);
+    const StateSet* edge_q = sets_.edge.of(q);
     mismatches_ = 0;
     for (int k = 0; k < down_.width; ++k) {
         mismatch_[k] = disjoint(pruned_sets_[k], edge_q[k]);
@@ -172,8 +137,8 @@ void SprSearch::rank_positions(int pruned, long saving, std::array<Candidate, ca
     // q's own branch is where the subtree already hangs: only the branches beyond it count.
     if (!tree_.is_leaf(q)) walk(q, p, saving, best);
     if (g == 0) return;
-    cross(edge_changes_[q], edge_.of(p));
-    cross(edge_changes_[p], edge_.of(g));
+    cross(sets_.changes[q], sets_.edge.of(p));
+    cross(sets_.changes[p], sets_.edge.of(g));
     consider(mismatches_, g, saving, best);
     walk(g, p, saving, best);
 }
@@ -201,6 +166,7 @@ long SprSearch::propagate(int node, int child, std::vector<Dirty> dirty) {
             if (now != own[k]) {
                 next.push_back({k, own[k]});
                 own[k] = now;
+                if (recording_) moved_.down_columns[node].push_back(k);
             }
         }
         std::swap(dirty, next);
@@ -251,6 +217,17 @@ long SprSearch::attach(int pruned, int junction, int target) {
     return delta + propagate(above, junction, std::move(dirty));
 }
 
+// Notes the nodes whose parent or sibling a move of `pruned` to the branch above `target`
+// changes; called before the move and after it, as the neighbours differ.
+void SprSearch::record_rewired(int pruned, int target) {
+    const int p = tree_.parent[pruned];
+    for (int node : {pruned, p, tree_.sibling(pruned), target}) {
+        moved_.rewired.push_back(node);
+        const int above = tree_.parent[node];
+        if (above > 0) moved_.rewired.push_back(tree_.sibling(node));
+    }
+}
+
 // Moves one subtree to the ranked position that lowers the score most, if any does.
 bool SprSearch::improve(int pruned) {
     const int p = tree_.parent[pruned];
@@ -275,8 +252,13 @@ bool SprSearch::improve(int pruned) {
         attach(pruned, p, q);
     }
     if (best_target < 0) return false;
+    record_rewired(pruned, best_target);
+    recording_ = true;
     score_ += detach(pruned) + attach(pruned, p, best_target);
-    refresh_edges();
+    recording_ = false;
+    record_rewired(pruned, best_target);
+    sets_.refresh_after(moved_);
+    moved_.clear();
     return true;
 }
 

@@ -1,0 +1,180 @@
+#include "optimize/edge_sets.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "optimize/fitch_join.h"
+
+namespace parsimony {
+
+namespace {
+
+std::vector<int> sorted_union(const std::vector<int>& a, const std::vector<int>& b) {
+    std::vector<int> both;
+    both.reserve(a.size() + b.size());
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+    return both;
+}
+
+std::vector<int> all_columns(int width) {
+    std::vector<int> columns(static_cast<std::size_t>(width));
+    std::iota(columns.begin(), columns.end(), 0);
+    return columns;
+}
+
+// Writes `value` into `cell` and notes the column when that changes it.
+void store(StateSet& cell, StateSet value, int column, std::vector<int>& changed) {
+    if (cell == value) return;
+    cell = value;
+    changed.push_back(column);
+}
+
+// `list` (sorted) updated in the sorted `columns`: each of them belongs to it exactly where
+// `differs` says so; the other entries stay.
+template <class Differs>
+void update_sorted(std::vector<int>& list, const std::vector<int>& columns, Differs differs) {
+    std::vector<int> merged;
+    merged.reserve(list.size() + columns.size());
+    auto it = list.begin();
+    for (int column : columns) {
+        for (; it != list.end() && *it < column; ++it) merged.push_back(*it);
+        if (it != list.end() && *it == column) ++it;
+        if (differs(column)) merged.push_back(column);
+    }
+    merged.insert(merged.end(), it, list.end());
+    list.swap(merged);
+}
+
+}  // namespace
+
+void TreeChanges::clear() {
+    for (std::vector<int>& columns : down_columns) columns.clear();
+    rewired.clear();
+}
+
+EdgeSets::EdgeSets(const ParsimonyTree& tree, const StateMatrix& down)
+    : up(down), edge(down), changes(tree.size()), tree_(tree), down_(down), up_changed_(tree.size()),
+      edge_changed_(tree.size()), down_sorted_(tree.size()), rewired_(tree.size(), 0), on_path_(tree.size(), 0) {
+    refresh_all();
+}
+
+void EdgeSets::refresh_all() {
+    const std::vector<int> order = tree_.postorder();
+    const int width = down_.width;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const int node = *it;
+        const int above = tree_.parent[node];
+        StateSet* up_sets = up.of(node);
+        const StateSet* from_above = above == 0 ? down_.of(0) : up.of(above);
+        if (above == 0) {
+            std::copy(from_above, from_above + width, up_sets);
+        } else {
+            const StateSet* beside = down_.of(tree_.sibling(node));
+            for (int k = 0; k < width; ++k) up_sets[k] = join(from_above[k], beside[k]);
+        }
+        const StateSet* own = down_.of(node);
+        StateSet* edge_sets = edge.of(node);
+        for (int k = 0; k < width; ++k) edge_sets[k] = join(own[k], up_sets[k]);
+        std::vector<int>& list = changes[node];
+        list.clear();
+        if (above == 0) continue;
+        const StateSet* parent_edge = edge.of(above);
+        for (int k = 0; k < width; ++k)
+            if (edge_sets[k] != parent_edge[k]) list.push_back(k);
+    }
+}
+
+// Marks every node that changed or was rewired, and all its ancestors: the walk must reach them.
+void EdgeSets::mark_paths(const TreeChanges& tree_changes) {
+    auto mark_up = [&](int node) {
+        while (node > 0 && !on_path_[node]) {
+            on_path_[node] = 1;
+            visited_.push_back(node);
+            node = tree_.parent[node];
+        }
+    };
+    for (int node : tree_changes.rewired) {
+        rewired_[node] = 1;
+        mark_up(node);
+    }
+    for (int node = 1; node < tree_.size(); ++node) {
+        const std::vector<int>& columns = tree_changes.down_columns[node];
+        if (columns.empty()) continue;
+        std::vector<int>& sorted = down_sorted_[node];
+        sorted = columns;
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        mark_up(node);
+    }
+}
+
+// The node's up set can change where its parent's up set or its sibling's down set did; its
+// edge set where its up or own down set did; its list of changes where its or its parent's
+// edge set did. A rewired node is recomputed in every column.
+void EdgeSets::refresh_node(int node) {
+    const int above = tree_.parent[node];
+    const int width = down_.width;
+    const bool whole = rewired_[node] != 0;
+    const std::vector<int> every = whole ? all_columns(width) : std::vector<int>{};
+
+    std::vector<int>& up_changed = up_changed_[node];
+    StateSet* up_sets = up.of(node);
+    if (above == 0) {
+        const StateSet* root = down_.of(0);
+        for (int k : every) store(up_sets[k], root[k], k, up_changed);
+    } else {
+        const StateSet* from_above = up.of(above);
+        const int beside = tree_.sibling(node);
+        const StateSet* beside_sets = down_.of(beside);
+        const std::vector<int> columns = whole ? every : sorted_union(up_changed_[above], down_sorted_[beside]);
+        for (int k : columns) store(up_sets[k], join(from_above[k], beside_sets[k]), k, up_changed);
+    }
+
+    std::vector<int>& edge_changed = edge_changed_[node];
+    StateSet* edge_sets = edge.of(node);
+    const StateSet* own = down_.of(node);
+    const std::vector<int> edge_columns = whole ? every : sorted_union(up_changed, down_sorted_[node]);
+    for (int k : edge_columns) store(edge_sets[k], join(own[k], up_sets[k]), k, edge_changed);
+
+    std::vector<int>& list = changes[node];
+    if (above == 0) {
+        list.clear();
+        return;
+    }
+    const StateSet* parent_edge = edge.of(above);
+    auto differs = [&](int k) { return edge_sets[k] != parent_edge[k]; };
+    if (whole) {
+        list.clear();
+        for (int k = 0; k < width; ++k)
+            if (differs(k)) list.push_back(k);
+    } else {
+        update_sorted(list, sorted_union(edge_changed, edge_changed_[above]), differs);
+    }
+}
+
+void EdgeSets::refresh_after(const TreeChanges& tree_changes) {
+    mark_paths(tree_changes);
+    std::vector<int> pending;
+    if (tree_.left[0] >= 0) pending.push_back(tree_.left[0]);
+    while (!pending.empty()) {
+        const int node = pending.back();
+        pending.pop_back();
+        visited_.push_back(node);
+        refresh_node(node);
+        if (tree_.is_leaf(node)) continue;
+        if (on_path_[node] || !up_changed_[node].empty() || !edge_changed_[node].empty()) {
+            pending.push_back(tree_.right[node]);
+            pending.push_back(tree_.left[node]);
+        }
+    }
+    for (int node : visited_) {
+        up_changed_[node].clear();
+        edge_changed_[node].clear();
+        down_sorted_[node].clear();
+        on_path_[node] = 0;
+        rewired_[node] = 0;
+    }
+    visited_.clear();
+}
+
+}  // namespace parsimony

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "optimize/fitch.h"
+#include "optimize/parsimony_tree.h"
+
+namespace parsimony {
+
+// What a rearrangement changed, as input to EdgeSets::refresh_after.
+struct TreeChanges {
+    // Per node: columns whose down (Fitch) set changed, in any order, repeats allowed.
+    std::vector<std::vector<int>> down_columns;
+    // Nodes whose parent or sibling changed, or whose down set was rebuilt whole.
+    std::vector<int> rewired;
+
+    explicit TreeChanges(int nodes) : down_columns(nodes) {}
+    void clear();
+};
+
+// For every node below the root leaf: `up`, the Fitch set of everything outside its subtree;
+// `edge`, the set of a node placed on the branch above it; and `changes`, the sorted columns
+// where its edge set differs from its parent's. They follow from the tree and its down sets.
+class EdgeSets {
+public:
+    EdgeSets(const ParsimonyTree& tree, const StateMatrix& down);
+
+    // Recomputes everything from the tree: O(nodes x columns).
+    void refresh_all();
+    // Brings the sets up to date after a rearrangement, visiting only the nodes whose sets can
+    // have changed and, on each, only the columns that can have changed.
+    void refresh_after(const TreeChanges& changes);
+
+    StateMatrix up;
+    StateMatrix edge;
+    std::vector<std::vector<int>> changes;
+
+private:
+    void refresh_node(int node);
+    void mark_paths(const TreeChanges& tree_changes);
+
+    const ParsimonyTree& tree_;
+    const StateMatrix& down_;
+    // Scratch of refresh_after, per node; emptied again before it returns.
+    std::vector<std::vector<int>> up_changed_;
+    std::vector<std::vector<int>> edge_changed_;
+    std::vector<std::vector<int>> down_sorted_;
+    std::vector<char> rewired_;
+    std::vector<char> on_path_;
+    std::vector<int> visited_;
+};
+
+}  // namespace parsimony
