@@ -12,7 +12,7 @@ constexpr char missing_state = '?';
 constexpr char deleted_state = 'd';
 
 // The state of every site where the sequence differs from the reference or is missing.
-std::map<Site, char> states_of(const Profile& profile) {
+std::map<Site, char> states_of(const VariantProfile& profile) {
     std::map<Site, char> states;
     for (const Difference& d : profile.differences) {
         for (int i = 0; i < static_cast<int>(d.bases.size()); ++i) {
@@ -72,7 +72,7 @@ std::vector<std::string> tokens_of(const std::vector<std::pair<Site, char>>& cha
 
 }  // namespace
 
-std::vector<std::string> branch_changes(const Profile& parent, const Profile& child, const std::string& reference) {
+std::vector<std::string> branch_changes(const VariantProfile& parent, const VariantProfile& child, const std::string& reference) {
     const std::map<Site, char> above = states_of(parent);
     const std::map<Site, char> below = states_of(child);
     std::map<Site, bool> sites;

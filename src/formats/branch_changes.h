@@ -10,4 +10,4 @@
 // where it differs from the parent's: "263G" (also back to the reference's letter),
 // "8281-8289d", "315.1C" (inserted letters), "315.1d" (an inserted letter lost). Positions
 // missing in the child give no token. `reference` is the reference's letters.
-std::vector<std::string> branch_changes(const Profile& parent, const Profile& child, const std::string& reference);
+std::vector<std::string> branch_changes(const VariantProfile& parent, const VariantProfile& child, const std::string& reference);

@@ -6,14 +6,14 @@ std::string reference_row(const RunTree& tree) {
     return node < 0 ? "" : row_of(tree, node);
 }
 
-std::vector<Profile> node_profiles(const RunTree& tree, IndelPlacement placement) {
+std::vector<VariantProfile> node_profiles(const RunTree& tree, IndelPlacement placement) {
     const std::string reference = reference_row(tree);
-    std::vector<Profile> profiles(tree.nodes.size());
+    std::vector<VariantProfile> profiles(tree.nodes.size());
     for_each_row(tree, [&](int node, std::string_view row) { profiles[node] = compare_to_reference(reference, row, placement); });
     return profiles;
 }
 
-const std::vector<Profile>& RunProfiles::at(IndelPlacement placement) {
+const std::vector<VariantProfile>& RunProfiles::at(IndelPlacement placement) {
     auto& slot = placement == IndelPlacement::three_prime ? three_prime_ : five_prime_;
     if (!slot) slot = node_profiles(tree_, placement);
     return *slot;

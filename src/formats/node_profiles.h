@@ -11,17 +11,17 @@
 std::string reference_row(const RunTree& tree);
 
 // Every node's profile against the reference, by node index.
-std::vector<Profile> node_profiles(const RunTree& tree, IndelPlacement placement);
+std::vector<VariantProfile> node_profiles(const RunTree& tree, IndelPlacement placement);
 
 // The profiles of a run's nodes for several writers: each placement is computed once, when
 // first asked for. The tree must outlive it.
 class RunProfiles {
 public:
     explicit RunProfiles(const RunTree& tree) : tree_(tree) {}
-    const std::vector<Profile>& at(IndelPlacement placement);
+    const std::vector<VariantProfile>& at(IndelPlacement placement);
 
 private:
     const RunTree& tree_;
-    std::optional<std::vector<Profile>> three_prime_;
-    std::optional<std::vector<Profile>> five_prime_;
+    std::optional<std::vector<VariantProfile>> three_prime_;
+    std::optional<std::vector<VariantProfile>> five_prime_;
 };

@@ -145,7 +145,7 @@ void realign_mixed_runs(std::vector<Pair>& pairs) {
     pairs = std::move(out);
 }
 
-void add_missing(Profile& profile, int position) {
+void add_missing(VariantProfile& profile, int position) {
     if (!profile.missing.empty() && profile.missing.back().last == position - 1) {
         profile.missing.back().last = position;
     } else {
@@ -154,7 +154,7 @@ void add_missing(Profile& profile, int position) {
 }
 
 // Extends the last difference when it is the same kind of indel directly before this one.
-void add_indel(Profile& profile, Difference::Kind kind, int position, char base) {
+void add_indel(VariantProfile& profile, Difference::Kind kind, int position, char base) {
     if (!profile.differences.empty()) {
         Difference& last = profile.differences.back();
         const bool extends = last.kind == kind &&
@@ -170,7 +170,7 @@ void add_indel(Profile& profile, Difference::Kind kind, int position, char base)
 
 // Appends the differences of `pairs`, whose first column follows reference position
 // `position`.
-void read_differences(const std::vector<Pair>& pairs, int position, Profile& profile) {
+void read_differences(const std::vector<Pair>& pairs, int position, VariantProfile& profile) {
     for (const Pair& p : pairs) {
         const bool insertion = is_insertion(p);
         if (!insertion) ++position;
@@ -235,10 +235,10 @@ std::vector<Segment> segments_of(std::string_view reference_row, std::string_vie
 // Most columns are plain, so only the stretches around the others are compared. An indel
 // that moves to the edge of its stretch might have moved further: then the whole rows are
 // compared instead.
-Profile compare_to_reference(std::string_view reference_row, std::string_view row, IndelPlacement placement) {
+VariantProfile compare_to_reference(std::string_view reference_row, std::string_view row, IndelPlacement placement) {
     constexpr std::size_t margin = 24;
     const std::size_t n = std::min(reference_row.size(), row.size());
-    Profile profile;
+    VariantProfile profile;
     int position = 0;
     std::size_t counted = 0;  // columns whose reference letters `position` counts
     for (const Segment& s : segments_of(reference_row, row, margin)) {
@@ -247,7 +247,7 @@ Profile compare_to_reference(std::string_view reference_row, std::string_view ro
         const bool open_start = s.first > 0 && !pairs.empty() && !is_match(pairs.front());
         const bool open_end = s.end < n && !pairs.empty() && !is_match(pairs.back());
         if (open_start || open_end) {
-            Profile whole;
+            VariantProfile whole;
             read_differences(placed_pairs(reference_row, row, placement), 0, whole);
             return whole;
         }

@@ -23,7 +23,7 @@ struct MissingRange {
     bool operator==(const MissingRange&) const = default;
 };
 
-struct Profile {
+struct VariantProfile {
     std::vector<Difference> differences;  // in reference order
     std::vector<MissingRange> missing;
 };
@@ -35,7 +35,7 @@ enum class IndelPlacement { three_prime, five_prime };
 // Compares a row with the reference's row of the same frame. Columns where both hold a gap
 // are dropped. Letters are compared without regard to case. A reference N (the rCRS
 // placeholder at 3107) is no position of any difference or missing range.
-Profile compare_to_reference(std::string_view reference_row, std::string_view row, IndelPlacement placement);
+VariantProfile compare_to_reference(std::string_view reference_row, std::string_view row, IndelPlacement placement);
 
 // The reference row without gaps, upper case: position p is letter p - 1.
 std::string ungapped_reference(std::string_view reference_row);

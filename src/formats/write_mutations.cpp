@@ -18,7 +18,7 @@ const char* role_of_node(const RunTree& tree, const RunNode& node) {
     return "sample";
 }
 
-void write_row(std::ostream& out, const std::string& id, const std::string& name, const char* role, const Profile& profile) {
+void write_row(std::ostream& out, const std::string& id, const std::string& name, const char* role, const VariantProfile& profile) {
     out << id << '\t' << tsv_field(name) << '\t' << role << '\t';
     for (std::size_t i = 0; i < profile.differences.size(); ++i) out << (i ? " " : "") << phylotree_token(profile.differences[i]);
     out << '\t' << missing_text(profile.missing) << '\n';
@@ -29,7 +29,7 @@ void write_row(std::ostream& out, const std::string& id, const std::string& name
 // Samples keep their names as ids; an inner node, and a sample that is also a branching
 // point of the tree, appear under the stable id that the Newick file gives them.
 void write_mutations_tsv(const RunTree& tree, RunProfiles& run_profiles, std::ostream& out) {
-    const std::vector<Profile>& profiles = run_profiles.at(IndelPlacement::three_prime);
+    const std::vector<VariantProfile>& profiles = run_profiles.at(IndelPlacement::three_prime);
     const auto children = tree.children();
     out << "id\tname\trole\tmutations\tmissing\n";
     for (std::size_t i = 0; i < tree.nodes.size(); ++i) {

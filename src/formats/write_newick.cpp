@@ -10,7 +10,7 @@ namespace {
 
 class NewickWriter {
 public:
-    NewickWriter(const RunTree& tree, const std::vector<Profile>& profiles, std::ostream& out)
+    NewickWriter(const RunTree& tree, const std::vector<VariantProfile>& profiles, std::ostream& out)
         : tree_(tree),
           out_(out),
           children_(tree.children()),
@@ -78,7 +78,7 @@ private:
     const RunTree& tree_;
     std::ostream& out_;
     std::vector<std::vector<int>> children_;
-    const std::vector<Profile>& profiles_;
+    const std::vector<VariantProfile>& profiles_;
     std::string reference_;
 };
 

@@ -59,7 +59,7 @@ void write_header(std::ostream& out, const RunTree& tree, const std::vector<int>
 // One record per distinct allele; several records may share a position. A sample whose
 // letters under a record's reference letters are N or an ambiguity code gets "." there.
 void write_vcf(const RunTree& tree, RunProfiles& run_profiles, std::ostream& out) {
-    const std::vector<Profile>& profiles = run_profiles.at(IndelPlacement::five_prime);
+    const std::vector<VariantProfile>& profiles = run_profiles.at(IndelPlacement::five_prime);
     const std::string reference = ungapped_reference(reference_row(tree));
     std::vector<int> columns;  // input indices with a node, in input order
     for (int input = 0; input < static_cast<int>(tree.samples.size()); ++input)

@@ -8,7 +8,7 @@ namespace {
 
 // A profile as one line: the differences in PhyloTree notation, then "|" and the missing
 // ranges when there are any.
-std::string text_of(const Profile& profile) {
+std::string text_of(const VariantProfile& profile) {
     std::string text;
     for (const Difference& d : profile.differences) text += (text.empty() ? "" : " ") + phylotree_token(d);
     if (!profile.missing.empty()) text += " | " + missing_text(profile.missing);
@@ -19,7 +19,7 @@ std::string text_of(const Profile& profile) {
 
 // Each edit is written by the aligner at one end of its repeat (or inside it); PhyloTree
 // writes it at the 3' end, VCF at the 5' end.
-TEST(Profile, IndelsInRepeatsArePlacedAtEitherEnd) {
+TEST(VariantProfile, IndelsInRepeatsArePlacedAtEitherEnd) {
     const struct {
         const char* what;
         Window window;
@@ -52,7 +52,7 @@ TEST(Profile, IndelsInRepeatsArePlacedAtEitherEnd) {
     }
 }
 
-TEST(Profile, SequenceEndsAndWholeRuns) {
+TEST(VariantProfile, SequenceEndsAndWholeRuns) {
     // A deletion at the very start, an insertion before the first letter, and both together,
     // which pair up as a substitution.
     EXPECT_EQ(text_of(compare_to_reference("GATC", "-ATC", IndelPlacement::five_prime)), "1d");
