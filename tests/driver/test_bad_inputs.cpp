@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/keldo_run.h"
+#include "support/keldo_run.h"
 #include "support/fasta_records.h"
-#include "sequences/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -207,11 +207,11 @@ TEST(BadInputs, BrokenInputsAndOutputsGiveOneClearError) {
         {"tree file name taken by a directory", [](const ScratchDir& d) { std::filesystem::create_directory(d.path() / "KELDO_tree.txt"); },
          real, false, true, "keldo: error: cannot create \"KELDO_tree.txt\": Is a directory", false},
     };
+    std::string not_run;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.possible) {
-            std::cout << "skipped \"" << c.what << "\": cannot be set up on this machine (root that cannot run keldo as an "
-                         "ordinary user, or no /dev/full)\n";
+            not_run += std::string(not_run.empty() ? "" : ", ") + "\"" + c.what + "\"";
             continue;
         }
         ScratchDir dir;
@@ -233,6 +233,9 @@ TEST(BadInputs, BrokenInputsAndOutputsGiveOneClearError) {
             for (const char* name : output_files) EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
         }
     }
+    // The other cases ran; the test reports itself skipped so that the missing ones show.
+    if (!not_run.empty())
+        GTEST_SKIP() << "not run here: " << not_run << " (running as root, and keldo cannot be run as an ordinary user)";
 }
 
 }  // namespace

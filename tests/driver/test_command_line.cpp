@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/keldo_run.h"
-#include "sequences/scratch_dir.h"
+#include "support/keldo_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/keldo_run.h"
+#include "support/keldo_run.h"
 
 // The bundled example run pinned byte for byte: the tree file and the dendrogram verbatim,
 // the two large files by SHA-256, and the console without its time line.

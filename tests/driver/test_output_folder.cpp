@@ -13,13 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <iostream>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "driver/keldo_run.h"
-#include "sequences/scratch_dir.h"
+#include "support/keldo_run.h"
+#include "support/scratch_dir.h"
 #include "support/fasta_records.h"
 
 extern char** environ;
@@ -123,10 +123,11 @@ TEST(OutputFolder, WhereTheFilesGo) {
          with_out_dir("locked"), true, 1, "keldo: error: cannot create \"locked/KELDO_tree.txt\": Permission denied\n",
          "locked", Expect::earlier_files},
     };
+    std::string not_run;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.as_ordinary_user && !can_drop_root) {
-            std::cout << "skipped \"" << c.what << "\": running as root, and keldo cannot run as an ordinary user here\n";
+            not_run += std::string(not_run.empty() ? "" : ", ") + "\"" + c.what + "\"";
             continue;
         }
         ScratchDir dir;
@@ -142,6 +143,9 @@ TEST(OutputFolder, WhereTheFilesGo) {
             EXPECT_EQ(names_in(dir.path() / c.folder), sorted_outputs());
         }
     }
+    // The other cases ran; the test reports itself skipped so that the missing ones show.
+    if (!not_run.empty())
+        GTEST_SKIP() << "not run here: " << not_run << " (running as root, and keldo cannot be run as an ordinary user)";
 }
 
 // A run that fails while it writes leaves the earlier run's files as they were and no
@@ -221,6 +225,7 @@ bool holds_temporary_file(const fs::path& folder) {
 // the first temporary file appears; a run that ends before that must have replaced all four.
 // SIGTERM also removes the temporary files; SIGKILL cannot, but leaves no final name touched.
 TEST(OutputFolder, KilledRunKeepsTheEarlierFiles) {
+    std::string not_killed;
     for (int signal_number : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(signal_number);
         ScratchDir dir;
@@ -246,11 +251,12 @@ TEST(OutputFolder, KilledRunKeepsTheEarlierFiles) {
                 EXPECT_FALSE(holds_temporary_file(dir.path() / "earlier"));
             }
         } else {
-            std::cout << "the run ended before the kill reached it\n";
+            not_killed += std::string(not_killed.empty() ? "" : ", ") + strsignal(signal_number);
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
             expect_files(dir.path() / "earlier", Expect::new_files);
         }
     }
+    if (!not_killed.empty()) GTEST_SKIP() << "the run ended before the kill reached it: " << not_killed;
 }
 
 // With a pipe on stdin that stays open, keldo ends as soon as its work is done: the closing

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/keldo_run.h"
+#include "support/keldo_run.h"
 
 // The bundled example run with every exchange file: the run's own files stay as pinned, the
 // Newick file reads in dendropy with every name once and branch mutations that add up to

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/keldo_run.h"
+#include "support/keldo_run.h"
 #include "platform/error.h"
-#include "sequences/gzip_file.h"
-#include "sequences/scratch_dir.h"
+#include "support/gzip_file.h"
+#include "support/scratch_dir.h"
 #include "support/fasta_records.h"
 #include "driver/keldo_tree.h"
 

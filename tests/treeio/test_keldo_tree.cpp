@@ -11,7 +11,8 @@
 #include <unistd.h>
 
 #include "platform/error.h"
-#include "treeio/hand_tree.h"
+#include "support/hand_tree.h"
+#include "support/scratch_dir.h"
 #include "driver/keldo_tree.h"
 #include "driver/output_names.h"
 #include "driver/pipeline.h"
@@ -34,7 +35,7 @@ void expect_round_trip(const familytree& original, familytree& loaded, const std
     original.save_tree(first.c_str());
     loaded.load_tree(first.c_str());
     loaded.save_tree(second.c_str());
-    EXPECT_EQ(read_text(second), read_text(first));
+    EXPECT_EQ(read_whole_file(second), read_whole_file(first));
 }
 
 // A random sequence and relatives of it with substitutions, insertions and deletions away
@@ -88,7 +89,7 @@ std::string newick_leaves(const std::filesystem::path& file, const std::filesyst
                              "print(' '.join(map(str, labels)))\n";
     const std::string command = python() + " '" + script.string() + "' '" + file.string() + "' > '" + out.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
-    std::string text = read_text(out);
+    std::string text = read_whole_file(out);
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
 }
@@ -115,19 +116,19 @@ TEST(TreeRoundTrip, WrittenFilesReadBackExactly) {
         "0 0 0\n0:0;\n-1 0\n\n>\n\n",
     };
     familytree tree;
-    TempDir dir;
+    ScratchDir dir;
     for (const char* file : files) {
         SCOPED_TRACE(file);
         const auto path = dir / "tree.txt";
         std::ofstream(path) << file;
         tree.load_tree(path.c_str());
         tree.save_tree((dir / "again.txt").c_str());
-        EXPECT_EQ(read_text(dir / "again.txt"), file);
+        EXPECT_EQ(read_whole_file(dir / "again.txt"), file);
     }
 }
 
 TEST(TreeRoundTrip, RandomTreesBuiltLikeKeldo) {
-    TempDir dir;
+    ScratchDir dir;
     familytree loaded;
     for (unsigned seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(seed);
@@ -152,13 +153,13 @@ TEST(Newick, ShapesAndLengths) {
         {"0:0", "0;\n"},
     };
     familytree tree;
-    TempDir dir;
+    ScratchDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.topology);
         std::ofstream(dir / "tree.txt") << "0 1 0\n" << c.topology << ";\n0 1\n-1 0\nA\n>\nA\n";
         tree.load_tree((dir / "tree.txt").c_str());
         save_newick(tree, (dir / "tree.nwk").c_str());
-        EXPECT_EQ(read_text(dir / "tree.nwk"), c.newick);
+        EXPECT_EQ(read_whole_file(dir / "tree.nwk"), c.newick);
     }
 }
 
@@ -168,9 +169,9 @@ TEST(Newick, DeepTreeIsWrittenWithoutRecursion) {
     phylonode* node = add_node(tree, 0, nullptr, 0);
     const int depth = 300000;
     for (int i = 0; i < depth; ++i) node = add_node(tree, -1, node, 0, {}, 1);
-    TempDir dir;
+    ScratchDir dir;
     save_newick(tree, (dir / "deep.nwk").c_str());
-    const std::string text = read_text(dir / "deep.nwk");
+    const std::string text = read_whole_file(dir / "deep.nwk");
     EXPECT_EQ(std::count(text.begin(), text.end(), '('), depth);
     EXPECT_EQ(text.substr(text.size() - 10), "):1,0:0);\n");
 }
@@ -183,7 +184,7 @@ TEST(KeldoTreeCommand, UsageAndErrors) {
     run_command({"keldo-tree", "a", "b", "c"}, &status);
     EXPECT_EQ(status, 2);
 
-    TempDir dir;
+    ScratchDir dir;
     std::ofstream(dir / "example.txt") << "4 12 1\n((0:1<3>T/G,1:2<11i>-/T<8d>T/-)-1:2<1>C/T<2>G/A)3:0;\n"
                                           "0 5\n11 1\n5 6\n-1 0\nACGTATCGTTAC\n>\nACGTA-CGTTAC\n";
     std::ofstream(dir / "single.txt") << "0 1 0\n0:0;\n0 1\n-1 0\nA\n>\nA\n";
@@ -215,7 +216,7 @@ TEST(KeldoTreeCommand, UsageAndErrors) {
 // phylogenetics library with one leaf per sequence.
 TEST(KeldoTreeCommand, RewritesTheFilesOfAKeldoRun) {
     const std::filesystem::path examples = std::filesystem::path(KELDO_SOURCE_DIR) / "examples";
-    TempDir dir;
+    ScratchDir dir;
     const auto run = dir / "run";
     std::filesystem::create_directories(run);
     const std::string command = "cd '" + run.string() + "' && '" + KELDO_BINARY + "' f '" +
@@ -230,9 +231,9 @@ TEST(KeldoTreeCommand, RewritesTheFilesOfAKeldoRun) {
     ASSERT_EQ(status, 0) << err;
     for (const char* name : {tree_file_name, dendrogram_file_name, loci_file_name, alignment_file_name}) {
         SCOPED_TRACE(name);
-        const std::string original = read_text(run / name);
+        const std::string original = read_whole_file(run / name);
         EXPECT_FALSE(original.empty());
-        EXPECT_TRUE(read_text(again / name) == original);
+        EXPECT_TRUE(read_whole_file(again / name) == original);
     }
 
     // Without a folder argument the files go to the working directory.
@@ -243,7 +244,7 @@ TEST(KeldoTreeCommand, RewritesTheFilesOfAKeldoRun) {
     run_command({"keldo-tree", (run / tree_file_name).string()}, &status);
     std::filesystem::current_path(previous);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(read_text(here / dendrogram_file_name) == read_text(run / dendrogram_file_name));
+    EXPECT_TRUE(read_whole_file(here / dendrogram_file_name) == read_whole_file(run / dendrogram_file_name));
 
     if (!python_module_available("dendropy")) GTEST_SKIP() << "python3-dendropy is not installed";
     EXPECT_EQ(newick_leaves(again / newick_file_name, dir.path()), numbers(0, 46));

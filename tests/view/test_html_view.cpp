@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/error.h"
-#include "sequences/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "view/html_view.h"
 
 namespace {

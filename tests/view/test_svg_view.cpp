@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "driver/keldo_run.h"
-#include "sequences/scratch_dir.h"
+#include "support/keldo_run.h"
+#include "support/scratch_dir.h"
 #include "view/example_view.h"
 #include "view/svg_view.h"
 #include "view/synthetic_view.h"

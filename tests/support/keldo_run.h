@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driver/output_names.h"
-#include "sequences/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace keldo_run {
 
