@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/example_files.h"
 #include "support/keldo_run.h"
 #include "support/scratch_dir.h"
 #include "support/fasta_records.h"
@@ -33,13 +34,12 @@ using keldo_run::run_keldo;
 using keldo_run::run_shell;
 namespace fs = std::filesystem;
 
-const std::string examples = std::string(KELDO_SOURCE_DIR) + "/examples/";
-const std::string reference = examples + "rCRS.fasta";
-const std::string root = examples + "RSRS.fasta";
+using example_files::reference;
+using example_files::root;
 
 // Three real genomes: a run of seconds whose loci table is some 300 kB.
 void write_samples(const ScratchDir& dir) {
-    std::vector<FastaRecord> all = read_fasta_file(examples + "global-genbank-45.fasta");
+    std::vector<FastaRecord> all = read_fasta_file(example_files::genomes);
     std::string text;
     for (int k = 0; k < 3; ++k) text += all.at(k).name + "\n" + all.at(k).text + "\n";
     dir.write("samples.fasta", text);
@@ -279,7 +279,7 @@ TEST(OutputFolder, ClosingReadDoesNotWaitOnAPipe) {
 // On a terminal keldo prompts on stderr and waits for Enter: here a terminal made by script(1),
 // fed through a named pipe whose writer types Enter after 3 s.
 TEST(OutputFolder, ClosingReadWaitsForEnterOnATerminal) {
-    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    if (!keldo_run::command_works("command -v script")) GTEST_SKIP() << "script(1) is not installed";
     ScratchDir dir;
     write_samples(dir);
     const auto start = std::chrono::steady_clock::now();

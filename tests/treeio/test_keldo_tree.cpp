@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include "platform/error.h"
+#include "support/example_files.h"
 #include "support/hand_tree.h"
+#include "support/keldo_run.h"
 #include "support/scratch_dir.h"
 #include "driver/keldo_tree.h"
 #include "driver/output_names.h"
@@ -74,22 +76,19 @@ void build_like_keldo(familytree& tree, const std::vector<std::string>& seqs) {
 std::string python() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
 
 bool python_module_available(const char* module) {
-    const std::string command = python() + " -c 'import " + module + "' > /dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+    return keldo_run::command_works(python() + " -c 'import " + std::string(module) + "'");
 }
 
 // The leaves of a Newick file as a standard phylogenetics library reads them, as the sorted
 // labels joined by spaces.
 std::string newick_leaves(const std::filesystem::path& file, const std::filesystem::path& dir) {
     const auto script = dir / "leaves.py";
-    const auto out = dir / "leaves.txt";
     std::ofstream(script) << "import sys, dendropy\n"
                              "tree = dendropy.Tree.get(path=sys.argv[1], schema='newick')\n"
                              "labels = sorted(int(leaf.taxon.label) for leaf in tree.leaf_node_iter())\n"
                              "print(' '.join(map(str, labels)))\n";
-    const std::string command = python() + " '" + script.string() + "' '" + file.string() + "' > '" + out.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::string text = read_whole_file(out);
+    std::string text = keldo_run::output_of(python() + " " + keldo_run::shell_quoted(script.string()) + " " +
+                                            keldo_run::shell_quoted(file.string()));
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
 }
@@ -215,15 +214,12 @@ TEST(KeldoTreeCommand, UsageAndErrors) {
 // from the tree alone equal the ones the run wrote, and the Newick file reads in a standard
 // phylogenetics library with one leaf per sequence.
 TEST(KeldoTreeCommand, RewritesTheFilesOfAKeldoRun) {
-    const std::filesystem::path examples = std::filesystem::path(KELDO_SOURCE_DIR) / "examples";
     ScratchDir dir;
     const auto run = dir / "run";
-    std::filesystem::create_directories(run);
-    const std::string command = "cd '" + run.string() + "' && '" + KELDO_BINARY + "' f '" +
-                                (examples / "global-genbank-45.fasta").string() + "' '" +
-                                (examples / "rCRS.fasta").string() + "' '" + (examples / "RSRS.fasta").string() +
-                                "' < /dev/null > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::string> args = example_files::run_args();
+    args.insert(args.begin(), {"-o", "run"});
+    const keldo_run::KeldoRun keldo = keldo_run::run_keldo(dir, args);
+    ASSERT_EQ(keldo.status, 0) << keldo.err;
 
     const auto again = dir / "again" / "nested";   // created by keldo-tree
     int status = 0;
