@@ -20,6 +20,7 @@
 #include "support/keldo_run.h"
 #include "support/fasta_records.h"
 #include "support/scratch_dir.h"
+#include "support/random_sequences.h"
 
 namespace {
 
@@ -45,11 +46,9 @@ const Record& root() {
     return r;
 }
 
-std::string random_letters(int count, unsigned seed) {
+std::string random_letters(std::size_t count, unsigned seed) {
     std::mt19937 random(seed);
-    std::string text(count, 'A');
-    for (char& c : text) c = "ACGT"[random() % 4];
-    return text;
+    return random_sequence(random, count);
 }
 
 Records concat(std::vector<Records> parts) {
