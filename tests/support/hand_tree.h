@@ -47,6 +47,14 @@ inline phylonode* add_node(familytree& tree, int id, phylonode* parent, int side
     return node;
 }
 
+// A chain of `depth` inner nodes (each with `nmut` set) below a root of sequence 0; returns
+// the lowest of them. For checks that deep trees need no recursion.
+inline phylonode* add_deep_chain(familytree& tree, int depth, int nmut = 0) {
+    phylonode* node = add_node(tree, 0, nullptr, 0);
+    for (int i = 0; i < depth; ++i) node = add_node(tree, -1, node, 0, {}, nmut);
+    return node;
+}
+
 inline std::string sequence_of(familytree& tree, const phylonode* node) {
     tree.get_sequence(node, tree.node_seq.get());
     return tree.node_seq.get();

@@ -165,9 +165,8 @@ TEST(Newick, ShapesAndLengths) {
 TEST(Newick, DeepTreeIsWrittenWithoutRecursion) {
     familytree tree;
     set_frame(tree, "A");
-    phylonode* node = add_node(tree, 0, nullptr, 0);
     const int depth = 300000;
-    for (int i = 0; i < depth; ++i) node = add_node(tree, -1, node, 0, {}, 1);
+    add_deep_chain(tree, depth, 1);
     ScratchDir dir;
     save_newick(tree, (dir / "deep.nwk").c_str());
     const std::string text = read_whole_file(dir / "deep.nwk");

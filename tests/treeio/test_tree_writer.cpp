@@ -61,9 +61,8 @@ TEST(TreeWriter, SingleSequenceAndEmptyFrameStayInBounds) {
 TEST(TreeWriter, DeepChainIsWrittenWithoutRecursion) {
     familytree tree;
     set_frame(tree, "A");
-    phylonode* node = add_node(tree, 0, nullptr, 0);
     const int depth = 200000;
-    for (int i = 0; i < depth; ++i) node = add_node(tree, -1, node, 0);
+    phylonode* node = add_deep_chain(tree, depth);
     add_node(tree, 1, node, 0);
     ScratchDir dir;
     tree.save_tree((dir / "deep.txt").c_str());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/keldo_run.h"
+#include "support/occurrences.h"
 #include "support/scratch_dir.h"
 #include "view/example_view.h"
 #include "view/svg_view.h"
@@ -13,12 +14,6 @@
 #include "view/tree_layout.h"
 
 namespace {
-
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
 
 // The example's figure and one with hostile names both parse as XML and render.
 TEST(SvgView, FiguresAreWellFormedXmlAndRender) {
