@@ -87,8 +87,8 @@ TEST(BadInputs, UnusualSequencesRunThroughFaithfully) {
     many.push_back({">ref", reference().text.substr(0, 60)});
     many.push_back({">root", root().text.substr(0, 60)});
     // Lower case is read as upper case; the first 2,500 letters keep the case cheap.
-    Records lower_case = concat({real, ends});
-    for (Record& r : lower_case) r.text = lower_case(r.text.substr(0, 2500));
+    Records lowered = concat({real, ends});
+    for (Record& r : lowered) r.text = lower_case(r.text.substr(0, 2500));
 
     const struct {
         const char* what;
@@ -110,8 +110,8 @@ TEST(BadInputs, UnusualSequencesRunThroughFaithfully) {
          ends, "\n", "under half the reference's"},
         {"a genome of N only among real ones", concat({{real[0]}, {{">unknown", std::string(5000, 'N')}}, {real[2]}}), true,
          ends, "\n", "5000 of them N"},
-        {"lower-case genomes, reference and root", Records(lower_case.begin(), lower_case.end() - 2), true,
-         Records(lower_case.end() - 2, lower_case.end()), "\n", ""},
+        {"lower-case genomes, reference and root", Records(lowered.begin(), lowered.end() - 2), true,
+         Records(lowered.end() - 2, lowered.end()), "\n", ""},
         {"a lower-case stretch among upper-case genomes", concat({{real[0]}, {{">soft", lower_case(real[1].text.substr(0, 2000))}}}),
          true, ends, "\n", "under half the reference's"},
         {"CR LF line ends", real, true, ends, "\r\n", ""},
