@@ -11,6 +11,7 @@
 #include "align/which_max.h"
 #include "align/scoring.h"
 #include "support/edit_script.h"
+#include "support/random_sequences.h"
 
 using namespace scoring;
 using edit_script::Runs;
@@ -118,33 +119,6 @@ long OptimalScoreLinear(const std::string& a, const std::string& b) {
     return ::testing::AssertionSuccess();
 }
 
-std::string RandomSequence(std::mt19937& rng, size_t length, const std::string& alphabet) {
-    std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
-    std::string s(length, 'A');
-    for (char& c : s) c = alphabet[pick(rng)];
-    return s;
-}
-
-// A copy of `s` with substitutions and short insertions and deletions at the given rate.
-std::string Mutate(std::mt19937& rng, const std::string& s, double rate, const std::string& alphabet) {
-    std::uniform_real_distribution<double> chance(0, 1);
-    std::uniform_int_distribution<int> gapLength(1, 12);
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const double r = chance(rng);
-        if (r < rate / 3) {
-            out += RandomSequence(rng, 1, alphabet);
-        } else if (r < 2 * rate / 3) {
-            i += gapLength(rng) - 1;  // deletion
-        } else if (r < rate) {
-            out += s[i] + RandomSequence(rng, gapLength(rng), alphabet);
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST(WhichMax, TakesTheFirstLargest) {
@@ -226,8 +200,8 @@ TEST(GlobalAlign, EveryScriptAccountsForEveryLetterOnce) {
     const std::string alphabet = "ACGTNacgt-";
     std::uniform_int_distribution<size_t> length(1, 120);
     for (int round = 0; round < 300; ++round) {
-        const std::string a = RandomSequence(rng, length(rng), round % 2 ? "ACGT" : alphabet);
-        const std::string b = round % 3 ? Mutate(rng, a, 0.2, alphabet) : RandomSequence(rng, length(rng), alphabet);
+        const std::string a = random_sequence(rng, length(rng), round % 2 ? "ACGT" : alphabet);
+        const std::string b = round % 3 ? mutated(rng, a, 0.2, alphabet) : random_sequence(rng, length(rng), alphabet);
         if (b.empty()) continue;
         const Runs runs = Align(a, b);
         ASSERT_TRUE(IsCompleteScript(a, b, runs)) << a << " with " << b;
@@ -239,8 +213,8 @@ TEST(GlobalAlign, EveryScriptAccountsForEveryLetterOnce) {
 
 TEST(GlobalAlign, FullCapacityStretchesAreAlignedCompletely) {
     std::mt19937 rng(11);
-    const std::string a = RandomSequence(rng, GlobalAlignment::capacity, "ACGT");
-    const std::string b = Mutate(rng, a, 0.05, "ACGT").substr(0, GlobalAlignment::capacity);
+    const std::string a = random_sequence(rng, GlobalAlignment::capacity, "ACGT");
+    const std::string b = mutated(rng, a, 0.05, "ACGT").substr(0, GlobalAlignment::capacity);
     EXPECT_TRUE(IsCompleteScript(a, b, Align(a, b)));
 }
 
@@ -253,8 +227,8 @@ TEST(LinearSpaceAlignment, FindsTheOptimalScore) {
     const long cutovers[] = {4, 9, 30, 200, LinearSpaceAlignment::defaultCutover};
     for (int round = 0; round < 1500; ++round) {
         const std::string alphabet = round % 4 == 0 ? "ACGTNa-" : round % 4 == 1 ? "AC" : "ACGT";
-        const std::string a = RandomSequence(rng, length(rng), alphabet);
-        const std::string b = round % 2 ? Mutate(rng, a, 0.3, alphabet) : RandomSequence(rng, length(rng), alphabet);
+        const std::string a = random_sequence(rng, length(rng), alphabet);
+        const std::string b = round % 2 ? mutated(rng, a, 0.3, alphabet) : random_sequence(rng, length(rng), alphabet);
         const long cutover = cutovers[round % 5];
         FragmentChain chain;
         const int reported = aligner.Align(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain, cutover);
@@ -277,8 +251,8 @@ TEST(LinearSpaceAlignment, LeavesEarlierRunsAlone) {
 
 TEST(GlobalAlign, LongStretchesGetACompleteOptimalScript) {
     std::mt19937 rng(5);
-    const std::string a = RandomSequence(rng, 10000, "ACGT");
-    std::string b = Mutate(rng, a, 0.04, "ACGT");
+    const std::string a = random_sequence(rng, 10000, "ACGT");
+    std::string b = mutated(rng, a, 0.04, "ACGT");
     b.resize(12000, 'G');  // related, with a long tail of one letter at the end
     std::uniform_int_distribution<size_t> where(0, b.size() - 1);
     for (int k = 0; k < 50; ++k) b[where(rng)] = 'N';
@@ -291,7 +265,7 @@ TEST(GlobalAlign, LongStretchesGetACompleteOptimalScript) {
 
 TEST(LinearSpaceAlignment, SecondStretchLongerThanItsBuffers) {
     std::mt19937 rng(8);
-    const std::string b = RandomSequence(rng, LinearSpaceAlignment::initialLength + 4000, "ACGT");
+    const std::string b = random_sequence(rng, LinearSpaceAlignment::initialLength + 4000, "ACGT");
     const std::string a = b.substr(30000, 12) + b.substr(50000, 9);
     LinearSpaceAlignment aligner;
     FragmentChain chain;

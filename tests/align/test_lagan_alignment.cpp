@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/fasta_records.h"
+#include "support/random_sequences.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ Runs runs_of(const FragmentChain& chain) {
     Runs runs;
     for (const FragmentNode* r = chain.head; r != nullptr; r = r->next) runs.emplace_back(r->type, r->length);
     return runs;
-}
-
-std::string random_dna(std::mt19937& rng, int length) {
-    std::string s(length, 'A');
-    for (char& c : s) c = "ACGT"[rng() % 4];
-    return s;
 }
 
 // One aligner for the whole file: its global-alignment matrices are large.
@@ -73,8 +68,8 @@ TEST(LaganAlign, AnchorCases) {
     std::mt19937 rng(7);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string a = random_dna(rng, c.n);
-        const std::string b = random_dna(rng, c.m);
+        const std::string a = random_sequence(rng, c.n);
+        const std::string b = random_sequence(rng, c.m);
         LocalFragmentChain anchors;
         build_anchors(anchors, c.anchors);
         FragmentChain script;
@@ -149,14 +144,14 @@ std::string mutate(std::mt19937& rng, const std::string& from) {
             i += 50 + rng() % 1500;
             continue;
         }
-        if (chance(300)) out += random_dna(rng, 50 + static_cast<int>(rng() % 1500));  // long insertion
+        if (chance(300)) out += random_sequence(rng, 50 + static_cast<int>(rng() % 1500));  // long insertion
         if (chance(200)) {  // run of N replacing letters
             const size_t len = 20 + rng() % 800;
             out.append(len, 'N');
             i += len;
             continue;
         }
-        if (chance(3000)) out += random_dna(rng, 1 + static_cast<int>(rng() % 6));  // short insertion
+        if (chance(3000)) out += random_sequence(rng, 1 + static_cast<int>(rng() % 6));  // short insertion
         if (chance(3000)) {  // short deletion
             i += rng() % 6;
             continue;
@@ -191,7 +186,7 @@ TEST(LaganAlign, HardInputsGiveCompleteScripts) {
     const Case cases[] = {
         {"partial genome", rcrs, rcrs.substr(5000, 4000)},
         {"genome against its middle part", rcrs.substr(6000, 5000), noisy},
-        {"unrelated sequences beyond one matrix", random_dna(rng, 3100), random_dna(rng, 3300)},
+        {"unrelated sequences beyond one matrix", random_sequence(rng, 3100), random_sequence(rng, 3300)},
         {"long N run", rcrs, rcrs.substr(0, 4000) + std::string(3200, 'N') + rcrs.substr(7200)},
         {"only N", std::string(300, 'N'), std::string(280, 'N')},
         {"shorter than a seed word", "ACGTAC", "ACGA"},

@@ -12,6 +12,7 @@
 #include "align/local_alignment.h"
 #include "align/scoring.h"
 #include "align/word_code.h"
+#include "support/random_sequences.h"
 
 namespace {
 
@@ -45,10 +46,8 @@ std::set<std::string> Words(const std::string& s) {
 // from those of `avoid`.
 std::string FreshSequence(std::mt19937& rng, size_t length, const std::string& alphabet, const std::string& avoid = "") {
     const std::set<std::string> taken = Words(avoid);
-    std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
     for (;;) {
-        std::string s(length, 'A');
-        for (char& c : s) c = alphabet[pick(rng)];
+        const std::string s = random_sequence(rng, length, alphabet);
         const std::set<std::string> words = Words(s);
         bool clash = length >= 8 && words.size() != length - 7;
         for (const std::string& w : words) clash = clash || taken.count(w) > 0;
@@ -159,8 +158,7 @@ TEST(LocalAlignment, SearchMatchesThePlainScan) {
     for (int round = 0; round < 200; ++round) {
         const std::string& alphabet = alphabets[round % 4];
         std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
-        std::string a(length(rng), 'A');
-        for (char& c : a) c = alphabet[pick(rng)];
+        const std::string a = random_sequence(rng, length(rng), alphabet);
         std::string b;
         for (char c : a) {
             const double r = chance(rng);
@@ -210,9 +208,7 @@ TEST(LocalFragmentChain, PrintListsFoundOrderOrTheBestChainBackwards) {
 
 TEST(LocalAlignment, SequenceLongerThanThePoolIsIndexedWhole) {
     std::mt19937 rng(12);
-    std::uniform_int_distribution<int> letter(0, 3);
-    std::string a(LocalAlignment::poolPositions + 5000, 'A');
-    for (char& c : a) c = "ACGT"[letter(rng)];
+    const std::string a = random_sequence(rng, LocalAlignment::poolPositions + 5000);
     const std::string b = a.substr(a.size() - 300, 100);
     LocalAlignment finder;
     EXPECT_EQ(Find(finder, a, b), (std::vector<Fragment>{{static_cast<unsigned>(a.size() - 300), 0, 100}}));
@@ -224,12 +220,7 @@ TEST(LocalAlignment, SequenceLongerThanThePoolIsIndexedWhole) {
 // each give what a plain search gives.
 TEST(LocalAlignment, ReusedIndexFollowsChangesOfA) {
     std::mt19937 rng(21);
-    std::uniform_int_distribution<int> letter(0, 3);
-    auto random_text = [&](size_t length) {
-        std::string s(length, 'A');
-        for (char& c : s) c = "ACGT"[letter(rng)];
-        return s;
-    };
+    auto random_text = [&](size_t length) { return random_sequence(rng, length); };
     std::string a = random_text(400);
     const std::string b = a.substr(50, 300) + random_text(30) + a.substr(100, 200);
     LocalAlignment finder;
@@ -256,12 +247,7 @@ TEST(LocalAlignment, ReusedIndexFollowsChangesOfA) {
 TEST(LocalAlignment, FrequentWordsGiveThePlainScanFragments) {
     std::mt19937 rng(33);
     std::uniform_real_distribution<double> chance(0, 1);
-    auto draw = [&](size_t length, const std::string& alphabet) {
-        std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
-        std::string s(length, 'A');
-        for (char& c : s) c = alphabet[pick(rng)];
-        return s;
-    };
+    auto draw = [&](size_t length, const std::string& alphabet) { return random_sequence(rng, length, alphabet); };
     auto mutate = [&](const std::string& s, const std::string& alphabet, double rate) {
         std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
         std::string out;

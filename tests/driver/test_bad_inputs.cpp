@@ -10,16 +10,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "driver/keldo_run.h"
+#include "support/example_files.h"
+#include "support/keldo_run.h"
 #include "support/fasta_records.h"
-#include "sequences/scratch_dir.h"
+#include "support/scratch_dir.h"
+#include "support/random_sequences.h"
 
 namespace {
 
@@ -30,50 +31,24 @@ using keldo_run::run_keldo;
 using Record = FastaRecord;
 using Records = std::vector<FastaRecord>;
 
-Records read_examples(const char* file) {
-    return read_fasta_file(std::string(KELDO_SOURCE_DIR) + "/examples/" + file);
-}
-
 // Three real genomes, the reference and the root.
 const Records& genomes() {
-    static const Records all = read_examples("global-genbank-45.fasta");
+    static const Records all = read_fasta_file(example_files::genomes);
     static const Records three(all.begin(), all.begin() + 3);
     return three;
 }
 const Record& reference() {
-    static const Record r = read_examples("rCRS.fasta").at(0);
+    static const Record r = read_fasta_file(example_files::reference).at(0);
     return r;
 }
 const Record& root() {
-    static const Record r = read_examples("RSRS.fasta").at(0);
+    static const Record r = read_fasta_file(example_files::root).at(0);
     return r;
 }
 
-std::string random_letters(int count, unsigned seed) {
+std::string random_letters(std::size_t count, unsigned seed) {
     std::mt19937 random(seed);
-    std::string text(count, 'A');
-    for (char& c : text) c = "ACGT"[random() % 4];
-    return text;
-}
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// FASTA text with lines of `width` letters and the given line end.
-std::string fasta(const Records& records, const std::string& line_end = "\n", size_t width = 60) {
-    std::string text;
-    for (const Record& r : records) {
-        text += r.name + line_end;
-        for (size_t k = 0; k < r.text.size(); k += width) text += r.text.substr(k, width) + line_end;
-    }
-    return text;
+    return random_sequence(random, count);
 }
 
 Records concat(std::vector<Records> parts) {
@@ -112,8 +87,8 @@ TEST(BadInputs, UnusualSequencesRunThroughFaithfully) {
     many.push_back({">ref", reference().text.substr(0, 60)});
     many.push_back({">root", root().text.substr(0, 60)});
     // Lower case is read as upper case; the first 2,500 letters keep the case cheap.
-    Records lower_case = concat({real, ends});
-    for (Record& r : lower_case) r.text = lower(r.text.substr(0, 2500));
+    Records lowered = concat({real, ends});
+    for (Record& r : lowered) r.text = lower_case(r.text.substr(0, 2500));
 
     const struct {
         const char* what;
@@ -135,9 +110,9 @@ TEST(BadInputs, UnusualSequencesRunThroughFaithfully) {
          ends, "\n", "under half the reference's"},
         {"a genome of N only among real ones", concat({{real[0]}, {{">unknown", std::string(5000, 'N')}}, {real[2]}}), true,
          ends, "\n", "5000 of them N"},
-        {"lower-case genomes, reference and root", Records(lower_case.begin(), lower_case.end() - 2), true,
-         Records(lower_case.end() - 2, lower_case.end()), "\n", ""},
-        {"a lower-case stretch among upper-case genomes", concat({{real[0]}, {{">soft", lower(real[1].text.substr(0, 2000))}}}),
+        {"lower-case genomes, reference and root", Records(lowered.begin(), lowered.end() - 2), true,
+         Records(lowered.end() - 2, lowered.end()), "\n", ""},
+        {"a lower-case stretch among upper-case genomes", concat({{real[0]}, {{">soft", lower_case(real[1].text.substr(0, 2000))}}}),
          true, ends, "\n", "under half the reference's"},
         {"CR LF line ends", real, true, ends, "\r\n", ""},
         {"2,000 sequences", many, false, {}, "\n", ""},
@@ -145,16 +120,16 @@ TEST(BadInputs, UnusualSequencesRunThroughFaithfully) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
-        dir.write("samples.fasta", fasta(c.samples, c.line_end));
+        dir.write("samples.fasta", fasta_text(c.samples, c.line_end));
         std::vector<std::string> args = {"f", "samples.fasta"};
         Records input = c.samples;
         if (c.with_ends) {
-            dir.write("reference.fasta", fasta({c.ends[0]}, c.line_end));
-            dir.write("root.fasta", fasta({c.ends[1]}, c.line_end));
+            dir.write("reference.fasta", fasta_text({c.ends[0]}, c.line_end));
+            dir.write("root.fasta", fasta_text({c.ends[1]}, c.line_end));
             args.insert(args.end(), {"reference.fasta", "root.fasta"});
             input = concat({input, c.ends});
         }
-        for (Record& r : input) r.text = upper(r.text);  // the reader folds case
+        for (Record& r : input) r.text = upper_case(r.text);  // the reader folds case
         KeldoRun run = run_keldo(dir, args);
         if (run.status != 0) {
             ADD_FAILURE() << "status " << run.status << ": " << run.err;
@@ -180,9 +155,9 @@ std::string garbage(size_t count, unsigned seed) {
 }
 
 TEST(BadInputs, BrokenInputsAndOutputsGiveOneClearError) {
-    const std::string real = fasta(genomes());
-    const std::string ends_reference = fasta({reference()});
-    const std::string ends_root = fasta({root()});
+    const std::string real = fasta_text(genomes());
+    const std::string ends_reference = fasta_text({reference()});
+    const std::string ends_root = fasta_text({root()});
     std::vector<std::string> nobody;
     const bool can_drop_root = keldo_run::ordinary_user_launcher(nobody);
     using std::filesystem::perms;
@@ -200,18 +175,18 @@ TEST(BadInputs, BrokenInputsAndOutputsGiveOneClearError) {
          "keldo: error: \"samples.fasta\": a binary file, not FASTA text", true},
         {"binary garbage after a header", {}, ">junk\n" + garbage(4000, 2) + "\n" + real, false, true,
          "keldo: error: \"samples.fasta\": sequence 0 \">junk\" holds '", true},
-        {"70,000 letters in lines of 60", {}, fasta({{">long", random_letters(70000, 3)}}), false, true,
+        {"70,000 letters in lines of 60", {}, fasta_text({{">long", random_letters(70000, 3)}}), false, true,
          "keldo: error: \"samples.fasta\": sequence 0 \">long\" is longer than 65529 letters", true},
         {"working directory not writable", [](const ScratchDir& d) { std::filesystem::permissions(d.path(), perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec); },
          real, true, can_drop_root, "keldo: error: cannot create \"KELDO_tree.txt\": Permission denied", true},
         {"tree file name taken by a directory", [](const ScratchDir& d) { std::filesystem::create_directory(d.path() / "KELDO_tree.txt"); },
          real, false, true, "keldo: error: cannot create \"KELDO_tree.txt\": Is a directory", false},
     };
+    std::string not_run;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.possible) {
-            std::cout << "skipped \"" << c.what << "\": cannot be set up on this machine (root that cannot run keldo as an "
-                         "ordinary user, or no /dev/full)\n";
+            not_run += std::string(not_run.empty() ? "" : ", ") + "\"" + c.what + "\"";
             continue;
         }
         ScratchDir dir;
@@ -233,6 +208,9 @@ TEST(BadInputs, BrokenInputsAndOutputsGiveOneClearError) {
             for (const char* name : output_files) EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
         }
     }
+    // The other cases ran; the test reports itself skipped so that the missing ones show.
+    if (!not_run.empty())
+        GTEST_SKIP() << "not run here: " << not_run << " (running as root, and keldo cannot be run as an ordinary user)";
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/keldo_run.h"
-#include "sequences/scratch_dir.h"
+#include "support/example_files.h"
+#include "support/keldo_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -17,10 +18,9 @@ using keldo_run::KeldoRun;
 using keldo_run::program_command;
 using keldo_run::run_shell;
 
-const std::string examples = std::string(KELDO_SOURCE_DIR) + "/examples/";
-const std::string genomes = examples + "global-genbank-45.fasta";
-const std::string reference = examples + "rCRS.fasta";
-const std::string root = examples + "RSRS.fasta";
+using example_files::genomes;
+using example_files::reference;
+using example_files::root;
 
 const std::string keldo_usage =
     "usage: keldo [options] <mode> <source> [<reference file> <root file>]\n"

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/keldo_run.h"
-#include "sequences/scratch_dir.h"
+#include "support/example_files.h"
+#include "support/keldo_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -19,9 +20,8 @@ using keldo_run::output_files;
 using keldo_run::run_keldo;
 using keldo_run::shell_quoted;
 
-const std::string examples = std::string(KELDO_SOURCE_DIR) + "/examples/";
-const std::string reference = examples + "rCRS.fasta";
-const std::string root = examples + "RSRS.fasta";
+using example_files::reference;
+using example_files::root;
 
 std::string sequences(int count, int length) {
     std::string text;
@@ -126,7 +126,7 @@ TEST(CommandLine, DirectoryWithoutPermissions) {
 }
 
 TEST(CommandLine, ReadsPerModeAndReportsTheCount) {
-    const std::string genomes = examples + "global-genbank-45.fasta";
+    using example_files::genomes;
     const struct {
         const char* what;
         std::vector<std::string> args;

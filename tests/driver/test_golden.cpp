@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "driver/keldo_run.h"
+#include "support/example_files.h"
+#include "support/keldo_run.h"
 
 // The bundled example run pinned byte for byte: the tree file and the dendrogram verbatim,
 // the two large files by SHA-256, and the console without its time line.
@@ -14,13 +14,7 @@ namespace {
 const std::string golden_dir = std::string(KELDO_SOURCE_DIR) + "/tests/golden/";
 
 std::string sha256_of(const std::string& path) {
-    std::string command = "sha256sum " + keldo_run::shell_quoted(path);
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "";
-    char digest[65] = {};
-    size_t got = std::fread(digest, 1, 64, pipe);
-    pclose(pipe);
-    return std::string(digest, got);
+    return keldo_run::output_of("sha256sum " + keldo_run::shell_quoted(path)).substr(0, 64);
 }
 
 std::string expected_sha256(const std::string& file) {
@@ -38,9 +32,7 @@ std::string without_time_line(const std::string& console) {
 
 // The same bytes in the working directory and in a folder given with -o.
 TEST(GoldenOutputs, BundledExampleRunIsByteIdentical) {
-    const std::string examples = std::string(KELDO_SOURCE_DIR) + "/examples/";
-    const std::vector<std::string> inputs = {"f", examples + "global-genbank-45.fasta", examples + "rCRS.fasta",
-                                             examples + "RSRS.fasta"};
+    const std::vector<std::string> inputs = example_files::run_args();
     for (const std::string& out_dir : {std::string(), std::string("out/run")}) {
         SCOPED_TRACE("output folder \"" + out_dir + "\"");
         ScratchDir dir;

@@ -13,13 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <iostream>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "driver/keldo_run.h"
-#include "sequences/scratch_dir.h"
+#include "support/example_files.h"
+#include "support/keldo_run.h"
+#include "support/scratch_dir.h"
 #include "support/fasta_records.h"
 
 extern char** environ;
@@ -33,13 +34,12 @@ using keldo_run::run_keldo;
 using keldo_run::run_shell;
 namespace fs = std::filesystem;
 
-const std::string examples = std::string(KELDO_SOURCE_DIR) + "/examples/";
-const std::string reference = examples + "rCRS.fasta";
-const std::string root = examples + "RSRS.fasta";
+using example_files::reference;
+using example_files::root;
 
 // Three real genomes: a run of seconds whose loci table is some 300 kB.
 void write_samples(const ScratchDir& dir) {
-    std::vector<FastaRecord> all = read_fasta_file(examples + "global-genbank-45.fasta");
+    std::vector<FastaRecord> all = read_fasta_file(example_files::genomes);
     std::string text;
     for (int k = 0; k < 3; ++k) text += all.at(k).name + "\n" + all.at(k).text + "\n";
     dir.write("samples.fasta", text);
@@ -123,10 +123,11 @@ TEST(OutputFolder, WhereTheFilesGo) {
          with_out_dir("locked"), true, 1, "keldo: error: cannot create \"locked/KELDO_tree.txt\": Permission denied\n",
          "locked", Expect::earlier_files},
     };
+    std::string not_run;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.as_ordinary_user && !can_drop_root) {
-            std::cout << "skipped \"" << c.what << "\": running as root, and keldo cannot run as an ordinary user here\n";
+            not_run += std::string(not_run.empty() ? "" : ", ") + "\"" + c.what + "\"";
             continue;
         }
         ScratchDir dir;
@@ -142,6 +143,9 @@ TEST(OutputFolder, WhereTheFilesGo) {
             EXPECT_EQ(names_in(dir.path() / c.folder), sorted_outputs());
         }
     }
+    // The other cases ran; the test reports itself skipped so that the missing ones show.
+    if (!not_run.empty())
+        GTEST_SKIP() << "not run here: " << not_run << " (running as root, and keldo cannot be run as an ordinary user)";
 }
 
 // A run that fails while it writes leaves the earlier run's files as they were and no
@@ -221,6 +225,7 @@ bool holds_temporary_file(const fs::path& folder) {
 // the first temporary file appears; a run that ends before that must have replaced all four.
 // SIGTERM also removes the temporary files; SIGKILL cannot, but leaves no final name touched.
 TEST(OutputFolder, KilledRunKeepsTheEarlierFiles) {
+    std::string not_killed;
     for (int signal_number : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(signal_number);
         ScratchDir dir;
@@ -246,11 +251,12 @@ TEST(OutputFolder, KilledRunKeepsTheEarlierFiles) {
                 EXPECT_FALSE(holds_temporary_file(dir.path() / "earlier"));
             }
         } else {
-            std::cout << "the run ended before the kill reached it\n";
+            not_killed += std::string(not_killed.empty() ? "" : ", ") + strsignal(signal_number);
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
             expect_files(dir.path() / "earlier", Expect::new_files);
         }
     }
+    if (!not_killed.empty()) GTEST_SKIP() << "the run ended before the kill reached it: " << not_killed;
 }
 
 // With a pipe on stdin that stays open, keldo ends as soon as its work is done: the closing
@@ -273,7 +279,7 @@ TEST(OutputFolder, ClosingReadDoesNotWaitOnAPipe) {
 // On a terminal keldo prompts on stderr and waits for Enter: here a terminal made by script(1),
 // fed through a named pipe whose writer types Enter after 3 s.
 TEST(OutputFolder, ClosingReadWaitsForEnterOnATerminal) {
-    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    if (!keldo_run::command_works("command -v script")) GTEST_SKIP() << "script(1) is not installed";
     ScratchDir dir;
     write_samples(dir);
     const auto start = std::chrono::steady_clock::now();

@@ -1,39 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "driver/keldo_run.h"
+#include "support/example_files.h"
+#include "support/keldo_run.h"
 
 // The bundled example run with every exchange file: the run's own files stay as pinned, the
 // Newick file reads in dendropy with every name once and branch mutations that add up to
 // each sample's profile, bcftools accepts the VCF, and keldo-tree with the samples table
 // writes the same exchange files again from the tree file.
-namespace {
-
-const std::string source_dir = KELDO_SOURCE_DIR;
-
-bool command_works(const std::string& command) { return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0; }
-
-std::string output_of(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return text;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
-    pclose(pipe);
-    return text;
-}
-
-}  // namespace
-
 TEST(ExportsRun, ExampleRunWritesConsistentExchangeFiles) {
+    using keldo_run::command_works;
+    using keldo_run::output_of;
     using keldo_run::shell_quoted;
+    const std::string source_dir = KELDO_SOURCE_DIR;
     ScratchDir dir;
-    const std::string examples = source_dir + "/examples/";
-    const auto run = keldo_run::run_keldo(dir, {"--all-outputs", "f", examples + "global-genbank-45.fasta", examples + "rCRS.fasta",
-                                                examples + "RSRS.fasta"});
+    std::vector<std::string> args = example_files::run_args();
+    args.insert(args.begin(), "--all-outputs");
+    const auto run = keldo_run::run_keldo(dir, args);
     ASSERT_EQ(run.status, 0) << run.err;
     for (const char* name : {"KELDO_tree.txt", "KELDO_dendrogram.txt"})
         EXPECT_TRUE(read_whole_file(dir.at(name)) == read_whole_file(source_dir + "/tests/golden/" + name)) << name;
@@ -42,16 +29,21 @@ TEST(ExportsRun, ExampleRunWritesConsistentExchangeFiles) {
     EXPECT_NE(samples.find("45\trCRS\t"), std::string::npos);
     EXPECT_NE(samples.find("\treference\t"), std::string::npos);
 
-    if (command_works("/usr/bin/python3 -c 'import dendropy'")) {
+    std::string not_checked;
+    if (!command_works("/usr/bin/python3 -c 'import dendropy'")) {
+        not_checked += "the Newick file (no dendropy) ";
+    } else {
         const std::string check = "/usr/bin/python3 " + shell_quoted(source_dir + "/tests/formats/newick_sums.py") + " " +
                                   shell_quoted(dir.at("KELDO_tree.nwk")) + " " + shell_quoted(dir.at("KELDO_mutations.tsv")) + " " +
-                                  shell_quoted(examples + "rCRS.fasta");
+                                  shell_quoted(example_files::reference);
         EXPECT_EQ(output_of(check), "OK\n");
     }
-    if (command_works("bcftools --version")) {
+    if (!command_works("bcftools --version")) {
+        not_checked += "the VCF (no bcftools) ";
+    } else {
         EXPECT_TRUE(command_works("bcftools view " + shell_quoted(dir.at("KELDO.vcf"))));
         const std::string reference = dir.at("chrM.fasta");
-        ASSERT_TRUE(command_works("sed '1s/.*/>chrM/' " + shell_quoted(examples + "rCRS.fasta") + " > " + shell_quoted(reference)));
+        ASSERT_TRUE(command_works("sed '1s/.*/>chrM/' " + shell_quoted(example_files::reference) + " > " + shell_quoted(reference)));
         EXPECT_TRUE(command_works("bcftools norm --check-ref e -f " + shell_quoted(reference) + " " + shell_quoted(dir.at("KELDO.vcf"))));
     }
 
@@ -61,4 +53,5 @@ TEST(ExportsRun, ExampleRunWritesConsistentExchangeFiles) {
                               shell_quoted(dir.at("KELDO_tree.txt")) + " " + shell_quoted(again)));
     for (const char* name : {"KELDO_tree.nwk", "KELDO_mutations.tsv", "KELDO_haplogrep.hsd", "KELDO.vcf"})
         EXPECT_TRUE(read_whole_file(dir.at(name)) == read_whole_file(again + "/" + name)) << name;
+    if (!not_checked.empty()) GTEST_SKIP() << "not checked here: " << not_checked;
 }

@@ -10,7 +10,7 @@
 #include "formats/writers.h"
 #include "platform/error.h"
 #include "platform/messages.h"
-#include "sequences/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "haplogroups/clades.h"
-#include "haplogroups/hand_phylotree.h"
+#include "support/hand_phylotree.h"
 #include "haplogroups/top_level.h"
 
 namespace {

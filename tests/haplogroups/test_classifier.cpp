@@ -2,7 +2,7 @@
 
 #include "haplogroups/classifier.h"
 #include "haplogroups/profile.h"
-#include "haplogroups/hand_phylotree.h"
+#include "support/hand_phylotree.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "haplogroups/hand_phylotree.h"
+#include "support/hand_phylotree.h"
 #include "haplogroups/haplogroup_report.h"
 
 namespace {

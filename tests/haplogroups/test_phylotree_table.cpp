@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "haplogroups/hand_phylotree.h"
+#include "support/hand_phylotree.h"
 #include "platform/error.h"
 
 TEST(PhylotreeTable, ChangesBuildEachExpectedProfile) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../sequences/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "optimize/optimize_tree.h"
 #include "support/fasta_records.h"
 #include "tree/familytree.h"

@@ -9,9 +9,9 @@
 
 #include "platform/error.h"
 #include "sequences/dna_data.h"
-#include "sequences/gzip_file.h"
+#include "support/gzip_file.h"
 #include "sequences/partial_sequences.h"
-#include "sequences/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -293,14 +293,22 @@ TEST(FastaDirectory, RefusesWhatIsNoReadableDirectory) {
               "cannot open directory \"" + missing + "\": No such file or directory");
     EXPECT_EQ(thrown_message([&] { store.SequenceDirectoryOpen(file.c_str()); }),
               "cannot open directory \"" + file + "\": not a directory");
-    if (geteuid() != 0) {  // permissions do not bind the superuser
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read);
-        EXPECT_EQ(thrown_message([&] { store.SequenceDirectoryOpen(dir.path().c_str()); }),
-                  "cannot enter directory \"" + dir.path().string() + "\": Permission denied");
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::none);
-        EXPECT_EQ(thrown_message([&] { store.SequenceDirectoryOpen(dir.path().c_str()); }),
-                  "cannot open directory \"" + dir.path().string() + "\": Permission denied");
-    }
+    EXPECT_EQ(store.GetNumSeq(), 0);
+}
+
+// CommandLine.DirectoryWithoutPermissionIsOneError checks the same through the executable,
+// run as an ordinary user where the tests run as root.
+TEST(FastaDirectory, RefusesADirectoryWithoutPermission) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root, whom permissions do not bind";
+    ScratchDir dir;
+    dir.write("a.fasta", ">a\nA\n");
+    DNAdata store;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read);
+    EXPECT_EQ(thrown_message([&] { store.SequenceDirectoryOpen(dir.path().c_str()); }),
+              "cannot enter directory \"" + dir.path().string() + "\": Permission denied");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::none);
+    EXPECT_EQ(thrown_message([&] { store.SequenceDirectoryOpen(dir.path().c_str()); }),
+              "cannot open directory \"" + dir.path().string() + "\": Permission denied");
     EXPECT_EQ(store.GetNumSeq(), 0);
 }
 

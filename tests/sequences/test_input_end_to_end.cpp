@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/keldo_run.h"
+#include "support/example_files.h"
+#include "support/keldo_run.h"
 #include "platform/error.h"
-#include "sequences/gzip_file.h"
-#include "sequences/scratch_dir.h"
+#include "support/gzip_file.h"
+#include "support/scratch_dir.h"
 #include "support/fasta_records.h"
 #include "driver/keldo_tree.h"
 
@@ -28,38 +29,21 @@ using keldo_run::output_files;
 using keldo_run::run_keldo;
 using Records = std::vector<FastaRecord>;
 
-Records example(const char* file) { return read_fasta_file(std::string(KELDO_SOURCE_DIR) + "/examples/" + file); }
-
 struct Inputs {
     Records samples, reference, root;
 };
 
 const Inputs& three_genomes() {
     static const Inputs inputs = [] {
-        const Records all = example("global-genbank-45.fasta");
-        return Inputs{Records(all.begin(), all.begin() + 3), example("rCRS.fasta"), example("RSRS.fasta")};
+        const Records all = read_fasta_file(example_files::genomes);
+        return Inputs{Records(all.begin(), all.begin() + 3), read_fasta_file(example_files::reference), read_fasta_file(example_files::root)};
     }();
     return inputs;
-}
-
-// FASTA text with lines of `width` letters, each followed by `line_end`.
-std::string fasta(const Records& records, const std::string& line_end = "\n", std::size_t width = 60) {
-    std::string text;
-    for (const FastaRecord& r : records) {
-        text += r.name + line_end;
-        for (std::size_t k = 0; k < r.text.size(); k += width) text += r.text.substr(k, width) + line_end;
-    }
-    return text;
 }
 
 Records transformed(Records records, const std::function<std::string(const std::string&)>& change) {
     for (FastaRecord& r : records) r.text = change(r.text);
     return records;
-}
-
-std::string lower_case(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::string with_gaps(const std::string& text) {
@@ -77,9 +61,9 @@ void plain(const ScratchDir& dir, const std::string& name, const std::string& by
 void gzipped(const ScratchDir& dir, const std::string& name, const std::string& bytes) { write_gzip_file(dir.at(name), bytes); }
 
 KeldoRun run_on(const ScratchDir& dir, const Inputs& in, const std::string& line_end = "\n", const Writer& write = plain) {
-    write(dir, "samples.fasta", fasta(in.samples, line_end));
-    write(dir, "reference.fasta", fasta(in.reference, line_end));
-    write(dir, "root.fasta", fasta(in.root, line_end));
+    write(dir, "samples.fasta", fasta_text(in.samples, line_end));
+    write(dir, "reference.fasta", fasta_text(in.reference, line_end));
+    write(dir, "root.fasta", fasta_text(in.root, line_end));
     return run_keldo(dir, {"f", "samples.fasta", "reference.fasta", "root.fasta"});
 }
 
@@ -103,7 +87,7 @@ TEST(InputEndToEnd, InputsThatDifferInFormOnlyGiveTheSameFiles) {
     const Inputs lower{transformed(genomes.samples, lower_case), transformed(genomes.reference, lower_case),
                        transformed(genomes.root, lower_case)};
     const Inputs gapped{transformed(genomes.samples, with_gaps), genomes.reference, genomes.root};
-    const std::string gapped_text = fasta(gapped.samples);
+    const std::string gapped_text = fasta_text(gapped.samples);
     const auto gap_count = std::count(gapped_text.begin(), gapped_text.end(), '-');
     const struct {
         const char* what;
@@ -120,12 +104,12 @@ TEST(InputEndToEnd, InputsThatDifferInFormOnlyGiveTheSameFiles) {
         {"d mode with .fasta and .fasta.gz files",
          [&](const ScratchDir& d) {
              std::filesystem::create_directory(d.path() / "in");
-             d.write("in/1.fasta", fasta({genomes.samples[0]}));
-             write_gzip_file(d.at("in/2.fasta.gz"), fasta({genomes.samples[1]}));
-             d.write("in/3.FASTA", fasta({genomes.samples[2]}));
-             d.write("in/extra.fa", fasta({genomes.samples[2]}));
-             write_gzip_file(d.at("reference.fasta.gz"), fasta(genomes.reference));
-             d.write("root.fasta", fasta(genomes.root));
+             d.write("in/1.fasta", fasta_text({genomes.samples[0]}));
+             write_gzip_file(d.at("in/2.fasta.gz"), fasta_text({genomes.samples[1]}));
+             d.write("in/3.FASTA", fasta_text({genomes.samples[2]}));
+             d.write("in/extra.fa", fasta_text({genomes.samples[2]}));
+             write_gzip_file(d.at("reference.fasta.gz"), fasta_text(genomes.reference));
+             d.write("root.fasta", fasta_text(genomes.root));
              return run_keldo(d, {"d", "in", "reference.fasta.gz", "root.fasta"});
          },
          "keldo: warning: directory \"in\": 1 FASTA-looking file skipped (such as \"extra.fa\"): only names ending in .fasta "
@@ -182,7 +166,7 @@ TEST(InputEndToEnd, FragmentsAndMaskedReadsAreKeptAndNamed) {
 
 TEST(InputEndToEnd, BrokenInputsGiveOneErrorLineAndNoFiles) {
     const Inputs& genomes = three_genomes();
-    const std::string samples = fasta(genomes.samples);
+    const std::string samples = fasta_text(genomes.samples);
     auto with_byte = [&](const std::string& byte) {
         std::string text = samples;
         text.insert(text.find('\n', text.find('\n') + 1) + 11, byte);  // line 3, column 11
@@ -221,8 +205,8 @@ TEST(InputEndToEnd, BrokenInputsGiveOneErrorLineAndNoFiles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
-        dir.write("reference.fasta", fasta(genomes.reference));
-        dir.write("root.fasta", fasta(genomes.root));
+        dir.write("reference.fasta", fasta_text(genomes.reference));
+        dir.write("root.fasta", fasta_text(genomes.root));
         c.prepare(dir);
         std::vector<std::string> args = c.args.empty() ? std::vector<std::string>{"f", "samples.fasta"} : c.args;
         args.insert(args.end(), {"reference.fasta", "root.fasta"});
@@ -239,7 +223,7 @@ TEST(InputEndToEnd, BrokenInputsGiveOneErrorLineAndNoFiles) {
 // end) and random inputs in every accepted form.
 TEST(InputEndToEnd, TreeFileOfEveryAcceptedInputReadsBack) {
     const Inputs& genomes = three_genomes();
-    std::vector<Inputs> inputs = {{example("global-genbank-45.fasta"), genomes.reference, genomes.root}};
+    std::vector<Inputs> inputs = {{read_fasta_file(example_files::genomes), genomes.reference, genomes.root}};
     Records awkward;
     for (const char* file : {"ANI152_crlf_Nruns.fasta", "L3i2_lowercase_iupac_nofinalnewline.fasta", "H100_lowercase.fasta",
                              "test3_Nruns_iupac.fasta", "H100_masked_3000_13000.fasta"}) {

@@ -9,7 +9,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "sequences/dna_data.h"
-#include "sequences/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// A plain FASTA reader for tests, independent of the program's own: outputs and inputs are
-// checked against text read the obvious way.
+// A plain FASTA reader and writer for tests, independent of the program's own: outputs and
+// inputs are checked against text read the obvious way.
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <istream>
 #include <sstream>
@@ -45,5 +46,26 @@ inline std::vector<std::string> read_fasta_texts(const std::string& path) {
 
 inline std::string without_gaps(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), '-'), text.end());
+    return text;
+}
+
+// FASTA text with lines of `width` letters, each followed by `line_end`.
+inline std::string fasta_text(const std::vector<FastaRecord>& records, const std::string& line_end = "\n",
+                              std::size_t width = 60) {
+    std::string text;
+    for (const FastaRecord& r : records) {
+        text += r.name + line_end;
+        for (std::size_t k = 0; k < r.text.size(); k += width) text += r.text.substr(k, width) + line_end;
+    }
+    return text;
+}
+
+inline std::string upper_case(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+inline std::string lower_case(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }

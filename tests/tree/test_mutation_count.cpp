@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "treeio/hand_tree.h"
+#include "support/hand_tree.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "support/fasta_records.h"
 #include "tree/familytree.h"
 #include "tree/placement.h"
-#include "treeio/hand_tree.h"
+#include "support/hand_tree.h"
 
 // The indexed search must choose exactly the node of the plain search (same score, first in
 // pre-order among equals) before every insertion, however the tree came about.

@@ -8,7 +8,7 @@
 #include "driver/pipeline.h"
 #include "support/fasta_records.h"
 #include "tree/familytree.h"
-#include "tree_invariants.h"
+#include "support/tree_invariants.h"
 
 // The bundled genomes plus two with long N runs, added in the driver's order (reference,
 // samples, root), with the whole tree checked after every insertion.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "treeio/hand_tree.h"
+#include "support/hand_tree.h"
 
 TEST(SetCRS, ReferencePositionsAndInsertionOffsets) {
     struct Case {

@@ -9,7 +9,7 @@
 #include "align/fragment_chain.h"
 #include "tree/familytree.h"
 #include "tree/placement.h"
-#include "tree_invariants.h"
+#include "support/tree_invariants.h"
 
 namespace {
 

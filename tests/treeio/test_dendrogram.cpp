@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "treeio/hand_tree.h"
+#include "support/hand_tree.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(Dendrogram, DrawsTheTreeLeavesFirstWithBarsAndCollapsedInnerNodes) {
     phylonode* hidden = add_node(tree, -1, lower, 1);
     add_node(tree, 2, hidden, 0, {{205, 'T', 'C'}});
 
-    TempDir dir;
+    ScratchDir dir;
     const auto path = dir / "KELDO_dendrogram.txt";
     const char* expected =
         "         --0 (1 mutations): 101 AG, \n"
@@ -63,9 +64,9 @@ TEST(Dendrogram, DrawsTheTreeLeavesFirstWithBarsAndCollapsedInnerNodes) {
         " --5\n"
         "|\n";
     tree.print_tree_to_file(path.c_str());
-    EXPECT_EQ(read_text(path), expected);
+    EXPECT_EQ(read_whole_file(path), expected);
     tree.print_tree_to_file(path.c_str());  // counts are recomputed: same text again
-    EXPECT_EQ(read_text(path), expected);
+    EXPECT_EQ(read_whole_file(path), expected);
 }
 
 TEST(Dendrogram, LabelsOfSequenceIds) {
@@ -130,10 +131,10 @@ TEST(Dendrogram, DeepTreesNeedNeitherFixedFlagsNorADeepCallStack) {
     for (int i = 0; i < 200000; ++i) node = add_node(tree, -1, node, i % 2);
     add_node(tree, 1, node, 0);
 
-    TempDir dir;
+    ScratchDir dir;
     const auto path = dir / "deep.txt";
     tree.print_tree_to_file(path.c_str());
-    std::string text = read_text(path);
+    std::string text = read_whole_file(path);
     std::string first_line = text.substr(0, text.find('\n'));
     EXPECT_EQ(first_line, std::string(4 * (drawn + 1), ' ') + " --1");
     EXPECT_EQ(text.substr(text.size() - 7), " --0\n|\n");
@@ -144,7 +145,7 @@ TEST(Dendrogram, UnwritableFileIsAnErrorNamingIt) {
     familytree tree;
     set_frame(tree, "A");
     add_node(tree, 0, nullptr, 0);
-    TempDir dir;
+    ScratchDir dir;
     const auto path = dir / "missing" / "KELDO_dendrogram.txt";
     try {
         tree.print_tree_to_file(path.c_str());

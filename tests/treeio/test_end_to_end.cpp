@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "support/fasta_records.h"
-#include "treeio/hand_tree.h"
+#include "support/example_files.h"
+#include "support/hand_tree.h"
+#include "support/keldo_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -97,20 +100,16 @@ private:
 // Runs the program on the bundled example and checks the output files against each other
 // and against the input: no golden file, only what must hold for any correct run.
 TEST(EndToEnd, BundledExampleOutputsAreConsistent) {
-    const std::filesystem::path examples = std::filesystem::path(KELDO_SOURCE_DIR) / "examples";
-    TempDir dir;
-    const std::string command = "cd '" + dir.path().string() + "' && '" + KELDO_BINARY + "' f '" +
-                                (examples / "global-genbank-45.fasta").string() + "' '" +
-                                (examples / "rCRS.fasta").string() + "' '" + (examples / "RSRS.fasta").string() +
-                                "' < /dev/null > console.txt 2> errors.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir / "errors.txt");
+    ScratchDir dir;
+    const keldo_run::KeldoRun run = keldo_run::run_keldo(dir, example_files::run_args());
+    ASSERT_EQ(run.status, 0) << run.err;
 
-    std::vector<FastaRecord> input = read_fasta_file(examples / "global-genbank-45.fasta");
-    input.push_back(read_fasta_file(examples / "rCRS.fasta").at(0));
-    input.push_back(read_fasta_file(examples / "RSRS.fasta").at(0));
+    std::vector<FastaRecord> input = read_fasta_file(example_files::genomes);
+    input.push_back(read_fasta_file(example_files::reference).at(0));
+    input.push_back(read_fasta_file(example_files::root).at(0));
     const int n = static_cast<int>(input.size());
     const std::string count_line = std::to_string(n) + " sequences read.\n";
-    EXPECT_NE(read_text(dir / "console.txt").find("\n" + count_line), std::string::npos);
+    EXPECT_NE(run.out.find("\n" + count_line), std::string::npos);
 
     // The alignment: n records named by index, one frame length, each the input with gaps.
     std::vector<FastaRecord> aligned = read_fasta_file(dir / "KELDO_Alignment.txt");
@@ -202,10 +201,10 @@ TEST(EndToEnd, BundledExampleOutputsAreConsistent) {
         familytree reread;
         reread.load_tree((dir / "KELDO_tree.txt").c_str());
         reread.save_tree((dir / "again.txt").c_str());
-        EXPECT_EQ(read_text(dir / "again.txt"), read_text(dir / "KELDO_tree.txt"));
+        EXPECT_EQ(read_whole_file(dir / "again.txt"), read_whole_file(dir / "KELDO_tree.txt"));
     }
 
     // The dendrogram is drawn down to the root's own label.
-    std::string dendrogram = read_text(dir / "KELDO_dendrogram.txt");
+    std::string dendrogram = read_whole_file(dir / "KELDO_dendrogram.txt");
     EXPECT_EQ(dendrogram.substr(dendrogram.size() - 7), " -" + std::to_string(n - 1) + "\n|\n");
 }

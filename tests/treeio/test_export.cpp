@@ -3,7 +3,7 @@
 #include <string>
 
 #include "sequences/dna_data.h"
-#include "treeio/hand_tree.h"
+#include "support/hand_tree.h"
 
 TEST(SaveAlignedSeq, AppendsEachSequenceNodeNamedByItsIndex) {
     familytree tree;

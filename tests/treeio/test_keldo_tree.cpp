@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include "platform/error.h"
-#include "treeio/hand_tree.h"
+#include "support/example_files.h"
+#include "support/hand_tree.h"
+#include "support/keldo_run.h"
+#include "support/scratch_dir.h"
 #include "driver/keldo_tree.h"
 #include "driver/output_names.h"
 #include "driver/pipeline.h"
@@ -34,7 +37,7 @@ void expect_round_trip(const familytree& original, familytree& loaded, const std
     original.save_tree(first.c_str());
     loaded.load_tree(first.c_str());
     loaded.save_tree(second.c_str());
-    EXPECT_EQ(read_text(second), read_text(first));
+    EXPECT_EQ(read_whole_file(second), read_whole_file(first));
 }
 
 // A random sequence and relatives of it with substitutions, insertions and deletions away
@@ -73,22 +76,19 @@ void build_like_keldo(familytree& tree, const std::vector<std::string>& seqs) {
 std::string python() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
 
 bool python_module_available(const char* module) {
-    const std::string command = python() + " -c 'import " + module + "' > /dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+    return keldo_run::command_works(python() + " -c 'import " + std::string(module) + "'");
 }
 
 // The leaves of a Newick file as a standard phylogenetics library reads them, as the sorted
 // labels joined by spaces.
 std::string newick_leaves(const std::filesystem::path& file, const std::filesystem::path& dir) {
     const auto script = dir / "leaves.py";
-    const auto out = dir / "leaves.txt";
     std::ofstream(script) << "import sys, dendropy\n"
                              "tree = dendropy.Tree.get(path=sys.argv[1], schema='newick')\n"
                              "labels = sorted(int(leaf.taxon.label) for leaf in tree.leaf_node_iter())\n"
                              "print(' '.join(map(str, labels)))\n";
-    const std::string command = python() + " '" + script.string() + "' '" + file.string() + "' > '" + out.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::string text = read_text(out);
+    std::string text = keldo_run::output_of(python() + " " + keldo_run::shell_quoted(script.string()) + " " +
+                                            keldo_run::shell_quoted(file.string()));
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
 }
@@ -115,19 +115,19 @@ TEST(TreeRoundTrip, WrittenFilesReadBackExactly) {
         "0 0 0\n0:0;\n-1 0\n\n>\n\n",
     };
     familytree tree;
-    TempDir dir;
+    ScratchDir dir;
     for (const char* file : files) {
         SCOPED_TRACE(file);
         const auto path = dir / "tree.txt";
         std::ofstream(path) << file;
         tree.load_tree(path.c_str());
         tree.save_tree((dir / "again.txt").c_str());
-        EXPECT_EQ(read_text(dir / "again.txt"), file);
+        EXPECT_EQ(read_whole_file(dir / "again.txt"), file);
     }
 }
 
 TEST(TreeRoundTrip, RandomTreesBuiltLikeKeldo) {
-    TempDir dir;
+    ScratchDir dir;
     familytree loaded;
     for (unsigned seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(seed);
@@ -152,25 +152,24 @@ TEST(Newick, ShapesAndLengths) {
         {"0:0", "0;\n"},
     };
     familytree tree;
-    TempDir dir;
+    ScratchDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.topology);
         std::ofstream(dir / "tree.txt") << "0 1 0\n" << c.topology << ";\n0 1\n-1 0\nA\n>\nA\n";
         tree.load_tree((dir / "tree.txt").c_str());
         save_newick(tree, (dir / "tree.nwk").c_str());
-        EXPECT_EQ(read_text(dir / "tree.nwk"), c.newick);
+        EXPECT_EQ(read_whole_file(dir / "tree.nwk"), c.newick);
     }
 }
 
 TEST(Newick, DeepTreeIsWrittenWithoutRecursion) {
     familytree tree;
     set_frame(tree, "A");
-    phylonode* node = add_node(tree, 0, nullptr, 0);
     const int depth = 300000;
-    for (int i = 0; i < depth; ++i) node = add_node(tree, -1, node, 0, {}, 1);
-    TempDir dir;
+    add_deep_chain(tree, depth, 1);
+    ScratchDir dir;
     save_newick(tree, (dir / "deep.nwk").c_str());
-    const std::string text = read_text(dir / "deep.nwk");
+    const std::string text = read_whole_file(dir / "deep.nwk");
     EXPECT_EQ(std::count(text.begin(), text.end(), '('), depth);
     EXPECT_EQ(text.substr(text.size() - 10), "):1,0:0);\n");
 }
@@ -183,7 +182,7 @@ TEST(KeldoTreeCommand, UsageAndErrors) {
     run_command({"keldo-tree", "a", "b", "c"}, &status);
     EXPECT_EQ(status, 2);
 
-    TempDir dir;
+    ScratchDir dir;
     std::ofstream(dir / "example.txt") << "4 12 1\n((0:1<3>T/G,1:2<11i>-/T<8d>T/-)-1:2<1>C/T<2>G/A)3:0;\n"
                                           "0 5\n11 1\n5 6\n-1 0\nACGTATCGTTAC\n>\nACGTA-CGTTAC\n";
     std::ofstream(dir / "single.txt") << "0 1 0\n0:0;\n0 1\n-1 0\nA\n>\nA\n";
@@ -214,15 +213,12 @@ TEST(KeldoTreeCommand, UsageAndErrors) {
 // from the tree alone equal the ones the run wrote, and the Newick file reads in a standard
 // phylogenetics library with one leaf per sequence.
 TEST(KeldoTreeCommand, RewritesTheFilesOfAKeldoRun) {
-    const std::filesystem::path examples = std::filesystem::path(KELDO_SOURCE_DIR) / "examples";
-    TempDir dir;
+    ScratchDir dir;
     const auto run = dir / "run";
-    std::filesystem::create_directories(run);
-    const std::string command = "cd '" + run.string() + "' && '" + KELDO_BINARY + "' f '" +
-                                (examples / "global-genbank-45.fasta").string() + "' '" +
-                                (examples / "rCRS.fasta").string() + "' '" + (examples / "RSRS.fasta").string() +
-                                "' < /dev/null > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::string> args = example_files::run_args();
+    args.insert(args.begin(), {"-o", "run"});
+    const keldo_run::KeldoRun keldo = keldo_run::run_keldo(dir, args);
+    ASSERT_EQ(keldo.status, 0) << keldo.err;
 
     const auto again = dir / "again" / "nested";   // created by keldo-tree
     int status = 0;
@@ -230,9 +226,9 @@ TEST(KeldoTreeCommand, RewritesTheFilesOfAKeldoRun) {
     ASSERT_EQ(status, 0) << err;
     for (const char* name : {tree_file_name, dendrogram_file_name, loci_file_name, alignment_file_name}) {
         SCOPED_TRACE(name);
-        const std::string original = read_text(run / name);
+        const std::string original = read_whole_file(run / name);
         EXPECT_FALSE(original.empty());
-        EXPECT_TRUE(read_text(again / name) == original);
+        EXPECT_TRUE(read_whole_file(again / name) == original);
     }
 
     // Without a folder argument the files go to the working directory.
@@ -243,7 +239,7 @@ TEST(KeldoTreeCommand, RewritesTheFilesOfAKeldoRun) {
     run_command({"keldo-tree", (run / tree_file_name).string()}, &status);
     std::filesystem::current_path(previous);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(read_text(here / dendrogram_file_name) == read_text(run / dendrogram_file_name));
+    EXPECT_TRUE(read_whole_file(here / dendrogram_file_name) == read_whole_file(run / dendrogram_file_name));
 
     if (!python_module_available("dendropy")) GTEST_SKIP() << "python3-dendropy is not installed";
     EXPECT_EQ(newick_leaves(again / newick_file_name, dir.path()), numbers(0, 46));

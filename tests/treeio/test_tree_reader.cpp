@@ -13,19 +13,10 @@
 #include "treeio/tree_reader.h"
 
 #include "support/fuzz_corpus.h"
+#include "support/hand_tree.h"
+#include "support/scratch_dir.h"
 
 namespace {
-
-const char* const example_file =
-    "4 12 1\n"
-    "((0:1<3>T/G,1:2<11i>-/T<8d>T/-)-1:2<1>C/T<2>G/A)3:0;\n"
-    "0 5\n"
-    "11 1\n"
-    "5 6\n"
-    "-1 0\n"
-    "ACGTATCGTTAC\n"
-    ">\n"
-    "ACGTA-CGTTAC\n";
 
 // Loads a file held in memory, as the fuzz target does.
 void load_text(familytree& tree, const std::string& text, const char* name = "mem.txt") {
@@ -107,7 +98,7 @@ std::string file_with(const std::string& topology, int ncol = 12) {
 
 TEST(TreeReader, ExampleFileGivesItsTree) {
     familytree tree;
-    load_text(tree, example_file);
+    load_text(tree, example_tree_file);
     ASSERT_NE(tree.top.lchild, nullptr);
     const phylonode* root = tree.top.lchild;
     EXPECT_EQ(root->id, 3);
@@ -201,7 +192,7 @@ TEST(TreeReader, LongLinesAcrossPieces) {
 // spread over several lines.
 TEST(TreeReader, EquivalentLayouts) {
     std::string crlf;
-    for (const char* p = example_file; *p != '\0'; ++p) {
+    for (const char* p = example_tree_file; *p != '\0'; ++p) {
         if (*p == '\n') crlf += '\r';
         crlf += *p;
     }
@@ -220,7 +211,7 @@ TEST(TreeReader, EquivalentLayouts) {
 // Every malformed file gives one KeldoError naming the file and the fault, and leaves the
 // tree empty and usable.
 TEST(TreeReader, MalformedFilesAreRejected) {
-    const std::string ex = example_file;
+    const std::string ex = example_tree_file;
     auto replace = [&](const std::string& from, const std::string& to) {
         std::string text = ex;
         text.replace(text.find(from), from.size(), to);
@@ -276,7 +267,7 @@ TEST(TreeReader, MalformedFilesAreRejected) {
     familytree tree;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        load_text(tree, example_file);
+        load_text(tree, example_tree_file);
         try {
                 load_text(tree, c.text, "bad.txt");
             ADD_FAILURE() << "accepted";
@@ -286,14 +277,15 @@ TEST(TreeReader, MalformedFilesAreRejected) {
             EXPECT_NE(message.find(c.message), std::string::npos) << message;
         }
         expect_empty(tree);
-        load_text(tree, example_file);
+        load_text(tree, example_tree_file);
         EXPECT_EQ(tree.nseq, 3);
     }
 }
 
 TEST(TreeReader, LoadsFromPathAndReportsAMissingFile) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "keldo_reader_example.txt";
-    std::ofstream(path) << example_file;
+    ScratchDir dir;
+    const std::filesystem::path path = dir / "example.txt";
+    std::ofstream(path) << example_tree_file;
     familytree tree;
     tree.load_tree(path.c_str());
     EXPECT_EQ(tree.nseq, 3);

@@ -5,33 +5,17 @@
 #include <sys/resource.h>
 
 #include "platform/error.h"
-#include "treeio/hand_tree.h"
+#include "support/hand_tree.h"
+#include "support/scratch_dir.h"
 
 TEST(TreeWriter, WritesHeaderTopologySiteRunsAndSequences) {
     familytree tree;
-    // Column 5 was opened by an insertion: its site id is 11.
-    set_frame(tree, "ACGTA-CGTTAC", {0, 1, 2, 3, 4, 11, 5, 6, 7, 8, 9, 10});
-    std::string comb_root = "ACGTATCGTTAC";
-    comb_root.copy(tree.comb_root.get(), comb_root.size());
-    tree.nseq = 3;
-    phylonode* root = add_node(tree, 3, nullptr, 0);
-    phylonode* inner = add_node(tree, -1, root, 0, {{1, 'C', 'T'}, {2, 'G', 'A'}}, 2);
-    add_node(tree, 0, inner, 0, {{3, 'T', 'G'}}, 1);
-    add_node(tree, 1, inner, 1, {{11, '-', 'T'}, {8, 'T', '-'}}, 2);
+    build_example_tree(tree);
 
-    TempDir dir;
+    ScratchDir dir;
     const auto path = dir / "KELDO_tree.txt";
     tree.save_tree(path.c_str());
-    EXPECT_EQ(read_text(path),
-              "4 12 1\n"
-              "((0:1<3>T/G,1:2<11i>-/T<8d>T/-)-1:2<1>C/T<2>G/A)3:0;\n"
-              "0 5\n"
-              "11 1\n"
-              "5 6\n"
-              "-1 0\n"
-              "ACGTATCGTTAC\n"
-              ">\n"
-              "ACGTA-CGTTAC\n");
+    EXPECT_EQ(read_whole_file(path), example_tree_file);
 }
 
 TEST(TreeWriter, TopologyShapes) {
@@ -56,34 +40,33 @@ TEST(TreeWriter, TopologyShapes) {
 }
 
 TEST(TreeWriter, SingleSequenceAndEmptyFrameStayInBounds) {
-    TempDir dir;
+    ScratchDir dir;
     {
         familytree tree;
         set_frame(tree, "ACGT");
         tree.nseq = 1;
         add_node(tree, 0, nullptr, 0);
         tree.save_tree((dir / "one.txt").c_str());
-        EXPECT_EQ(read_text(dir / "one.txt"), "0 4 0\n0:0;\n0 4\n-1 0\nACGT\n>\nACGT\n");
+        EXPECT_EQ(read_whole_file(dir / "one.txt"), "0 4 0\n0:0;\n0 4\n-1 0\nACGT\n>\nACGT\n");
     }
     {
         familytree tree;  // frame of no columns, buffers never written
         tree.nseq = 1;
         add_node(tree, 0, nullptr, 0);
         tree.save_tree((dir / "empty.txt").c_str());
-        EXPECT_EQ(read_text(dir / "empty.txt"), "0 0 0\n0:0;\n-1 0\n\n>\n\n");
+        EXPECT_EQ(read_whole_file(dir / "empty.txt"), "0 0 0\n0:0;\n-1 0\n\n>\n\n");
     }
 }
 
 TEST(TreeWriter, DeepChainIsWrittenWithoutRecursion) {
     familytree tree;
     set_frame(tree, "A");
-    phylonode* node = add_node(tree, 0, nullptr, 0);
     const int depth = 200000;
-    for (int i = 0; i < depth; ++i) node = add_node(tree, -1, node, 0);
+    phylonode* node = add_deep_chain(tree, depth);
     add_node(tree, 1, node, 0);
-    TempDir dir;
+    ScratchDir dir;
     tree.save_tree((dir / "deep.txt").c_str());
-    std::string text = read_text(dir / "deep.txt");
+    std::string text = read_whole_file(dir / "deep.txt");
     std::string topology = text.substr(text.find('\n') + 1);
     topology = topology.substr(0, topology.find('\n'));
     EXPECT_EQ(topology.substr(0, depth + 1), std::string(depth + 1, '('));
@@ -95,7 +78,7 @@ TEST(TreeWriter, FailuresAreErrorsAndLeaveNoHalfFile) {
     familytree tree;
     set_frame(tree, std::string(60000, 'A'));
     add_node(tree, 0, nullptr, 0);
-    TempDir dir;
+    ScratchDir dir;
 
     const auto missing = dir / "missing" / "KELDO_tree.txt";
     EXPECT_THROW(tree.save_tree(missing.c_str()), KeldoError);

@@ -7,35 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "driver/keldo_run.h"
-#include "sequences/scratch_dir.h"
+#include "support/keldo_run.h"
+#include "support/scratch_dir.h"
 
 namespace headless_chromium {
 
-inline bool available() { return std::system("command -v chromium >/dev/null 2>&1") == 0; }
+inline bool available() { return keldo_run::command_works("command -v chromium"); }
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Result = keldo_run::KeldoRun;
 
 // Runs chromium on `page` with `action` flags (e.g. "--dump-dom" or "--screenshot=FILE"),
 // in a window of 1200 x 900 pixels and with a fresh profile.
 inline Result run(const std::string& page, const std::vector<std::string>& action, int seconds = 90) {
     ScratchDir profile;
-    ScratchDir console;
-    std::string command = "timeout -k 5 " + std::to_string(seconds) + " chromium --headless --no-sandbox --disable-gpu"
-                          " --proxy-server=127.0.0.1:9 --proxy-bypass-list='<-loopback>' --no-first-run"
-                          " --allow-file-access-from-files --enable-logging=stderr --v=0 --window-size=1200,900"
-                          " --hide-scrollbars --virtual-time-budget=20000 --user-data-dir=" +
-                          keldo_run::shell_quoted(profile.path().string());
-    for (const std::string& flag : action) command += " " + keldo_run::shell_quoted(flag);
-    command += " " + keldo_run::shell_quoted("file://" + page);
-    command += " >" + keldo_run::shell_quoted(console.at("out")) + " 2>" + keldo_run::shell_quoted(console.at("err"));
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_whole_file(console.at("out")),
-            read_whole_file(console.at("err"))};
+    std::vector<std::string> args = {"--headless", "--no-sandbox", "--disable-gpu", "--proxy-server=127.0.0.1:9",
+                                     "--proxy-bypass-list=<-loopback>", "--no-first-run", "--allow-file-access-from-files",
+                                     "--enable-logging=stderr", "--v=0", "--window-size=1200,900", "--hide-scrollbars",
+                                     "--virtual-time-budget=20000", "--user-data-dir=" + profile.path().string()};
+    args.insert(args.end(), action.begin(), action.end());
+    args.push_back("file://" + page);
+    return keldo_run::run_shell(profile, keldo_run::program_command("chromium", args, {}, seconds));
 }
 
 // The console messages chromium logged for the page (lines holding "CONSOLE").

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "platform/error.h"
-#include "sequences/scratch_dir.h"
+#include "support/occurrences.h"
+#include "support/scratch_dir.h"
 #include "view/html_view.h"
 
 namespace {
@@ -23,12 +24,6 @@ TreeView small_view(const std::string& title, const std::string& name) {
     view.nodes[2].name = "plain";
     view.nodes[2].top_haplogroup = title;  // a group name is a JSON key
     return view;
-}
-
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
 }
 
 // Hostile names and titles stay data: one data element, one script, nothing fetched.

@@ -5,8 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "driver/keldo_run.h"
-#include "sequences/scratch_dir.h"
+#include "support/keldo_run.h"
+#include "support/occurrences.h"
+#include "support/scratch_dir.h"
 #include "view/example_view.h"
 #include "view/svg_view.h"
 #include "view/synthetic_view.h"
@@ -14,19 +15,9 @@
 
 namespace {
 
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-int run_tool(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
-
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 // The example's figure and one with hostile names both parse as XML and render.
 TEST(SvgView, FiguresAreWellFormedXmlAndRender) {
-    if (!have("xmllint") || !have("rsvg-convert")) GTEST_SKIP() << "xmllint or rsvg-convert is not installed";
+    if (!keldo_run::command_works("command -v xmllint && command -v rsvg-convert")) GTEST_SKIP() << "xmllint or rsvg-convert is not installed";
     ScratchDir dir;
     const TreeView example = example_view();
     write_svg_view(example, dir.at("example.svg"));
@@ -37,8 +28,8 @@ TEST(SvgView, FiguresAreWellFormedXmlAndRender) {
     write_svg_view(hostile, dir.at("hostile.svg"));
     for (const char* file : {"example.svg", "hostile.svg"}) {
         const std::string svg = keldo_run::shell_quoted(dir.at(file));
-        EXPECT_EQ(run_tool("xmllint --noout " + svg), 0) << file;
-        EXPECT_EQ(run_tool("rsvg-convert -o " + keldo_run::shell_quoted(dir.at(std::string(file) + ".png")) + " " + svg), 0)
+        EXPECT_TRUE(keldo_run::command_works("xmllint --noout " + svg)) << file;
+        EXPECT_TRUE(keldo_run::command_works("rsvg-convert -o " + keldo_run::shell_quoted(dir.at(std::string(file) + ".png")) + " " + svg))
             << file;
     }
     const std::string text = read_whole_file(dir.at("example.svg"));

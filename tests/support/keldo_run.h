@@ -6,13 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "driver/output_names.h"
-#include "sequences/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace keldo_run {
 
@@ -62,6 +63,23 @@ inline std::string program_command(const std::string& binary, const std::vector<
 inline KeldoRun run_keldo(const ScratchDir& dir, const std::vector<std::string>& args,
                           const std::vector<std::string>& launcher = {}, int seconds = 600) {
     return run_shell(dir, program_command(KELDO_BINARY, args, launcher, seconds) + " </dev/null");
+}
+
+// True when the shell command succeeds; its output is dropped. For asking whether a tool is
+// installed before a test uses it.
+inline bool command_works(const std::string& command) {
+    return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0;
+}
+
+// What a shell command writes to stdout; empty when it cannot be started.
+inline std::string output_of(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+    pclose(pipe);
+    return text;
 }
 
 // Permissions do not bind the superuser: under root, the launcher that runs keldo as an

@@ -23,6 +23,7 @@ public:
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
     // The path of name inside the directory, as a string for the C interfaces.
     std::string at(const std::string& name) const { return (path_ / name).string(); }
     std::string write(const std::string& name, const std::string& bytes) const {
@@ -35,7 +36,8 @@ private:
     std::filesystem::path path_;
 };
 
-inline std::string read_whole_file(const std::string& path) {
+// The bytes of a file; empty when it cannot be opened.
+inline std::string read_whole_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -2,13 +2,8 @@
 
 // Helpers that build a familytree by hand, so that output can be checked without aligning.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,38 +47,40 @@ inline phylonode* add_node(familytree& tree, int id, phylonode* parent, int side
     return node;
 }
 
+// A chain of `depth` inner nodes (each with `nmut` set) below a root of sequence 0; returns
+// the lowest of them. For checks that deep trees need no recursion.
+inline phylonode* add_deep_chain(familytree& tree, int depth, int nmut = 0) {
+    phylonode* node = add_node(tree, 0, nullptr, 0);
+    for (int i = 0; i < depth; ++i) node = add_node(tree, -1, node, 0, {}, nmut);
+    return node;
+}
+
 inline std::string sequence_of(familytree& tree, const phylonode* node) {
     tree.get_sequence(node, tree.node_seq.get());
     return tree.node_seq.get();
 }
 
-inline std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+// A small tree as its tree file: three sequences, one insertion column (site 11), and the
+// hand-built tree it describes (build_example_tree).
+inline const char* const example_tree_file =
+    "4 12 1\n"
+    "((0:1<3>T/G,1:2<11i>-/T<8d>T/-)-1:2<1>C/T<2>G/A)3:0;\n"
+    "0 5\n"
+    "11 1\n"
+    "5 6\n"
+    "-1 0\n"
+    "ACGTATCGTTAC\n"
+    ">\n"
+    "ACGTA-CGTTAC\n";
+
+// Column 5 was opened by an insertion: its site id is 11.
+inline void build_example_tree(familytree& tree) {
+    set_frame(tree, "ACGTA-CGTTAC", {0, 1, 2, 3, 4, 11, 5, 6, 7, 8, 9, 10});
+    std::string comb_root = "ACGTATCGTTAC";
+    comb_root.copy(tree.comb_root.get(), comb_root.size());
+    tree.nseq = 3;
+    phylonode* root = add_node(tree, 3, nullptr, 0);
+    phylonode* inner = add_node(tree, -1, root, 0, {{1, 'C', 'T'}, {2, 'G', 'A'}}, 2);
+    add_node(tree, 0, inner, 0, {{3, 'T', 'G'}}, 1);
+    add_node(tree, 1, inner, 1, {{11, '-', 'T'}, {8, 'T', '-'}}, 2);
 }
-
-// A fresh directory under the system's temporary directory, removed at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                (std::string("keldo_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::filesystem::path operator/(const char* name) const { return path_ / name; }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
