@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "align/affine_row.h"
+#include "align/affine_row_fast.h"
 #include "align/scoring.h"
 
 using namespace scoring;
@@ -120,7 +120,7 @@ void LinearSpaceAlignment::LastRow(const char* a, int rows, int aStep, const cha
         int* row = spareRow.get();
         del[0] = std::max(del[0] + gapc, best[0] + gaps);
         row[0] = del[0];
-        AffineRow<false>(best.get(), del, row, del, nullptr, unreachable, a[static_cast<long>(i - 1) * aStep], b, columns);
+        AffineRowFast(best.get(), del, row, del, unreachable, a[static_cast<long>(i - 1) * aStep], b, columns);
         best.swap(spareRow);
     }
 }
