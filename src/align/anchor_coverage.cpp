@@ -45,11 +45,15 @@ SequenceOrigin AnchorCoverage::LikelyOrigin(std::string_view sequence, std::stri
     const double letters = anchorable_letters(sequence);
     if (letters == 0) return SequenceOrigin::unrelated;
     auto share = [&](std::string_view text) { return Measure(reference, text) / letters; };
-    if (share(sequence) >= min_anchored_share) return SequenceOrigin::anchored;
-    if (share(reverse_complement(sequence)) >= min_anchored_share) return SequenceOrigin::reverse_complement;
-    // The sequence twice over holds every rotation of it whole, so a genome cut at another
-    // start anchors along the whole reference again.
+    const double direct = share(sequence);
+    const double reversed = share(reverse_complement(sequence));
+    if (reversed >= min_anchored_share && reversed > direct) return SequenceOrigin::reverse_complement;
+    // The sequence twice over holds every rotation of it whole: a genome cut at another start
+    // anchors along the whole reference again. Another species' genome whose start differs
+    // only a little gains little and is not called rotated.
     const std::string doubled = std::string(sequence) + std::string(sequence);
-    if (share(doubled) >= min_anchored_share) return SequenceOrigin::rotated;
+    const double rotated = share(doubled);
+    if (rotated >= min_anchored_share && rotated >= direct + min_rotation_gain) return SequenceOrigin::rotated;
+    if (direct >= min_anchored_share) return SequenceOrigin::anchored;
     return SequenceOrigin::unrelated;
 }

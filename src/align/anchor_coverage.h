@@ -24,6 +24,9 @@ enum class SequenceOrigin { anchored, reverse_complement, rotated, unrelated };
 // Under this share of its anchorable letters in anchors, a sequence is not aligned as a
 // related genome: human mitogenomes, even partial or divergent ones, lie above 0.9.
 inline constexpr double min_anchored_share = 0.5;
+// A rotation of a related genome anchors on the larger side of its cut only; put back
+// whole it gains the other side, at least this share unless the cut lies near the end.
+inline constexpr double min_rotation_gain = 0.2;
 
 // Seed finder and chainer for one-off coverage checks against a fixed sequence.
 class AnchorCoverage {
@@ -32,7 +35,8 @@ public:
     int Measure(std::string_view a, std::string_view b);
 
     // Compares the coverage of `sequence` against `reference` with that of its reverse
-    // complement and of the sequence doubled (which holds every rotation whole).
+    // complement and of the sequence doubled (which holds every rotation whole). `anchored`:
+    // the sequence itself anchors well against the reference.
     SequenceOrigin LikelyOrigin(std::string_view sequence, std::string_view reference);
 
 private:

@@ -19,7 +19,8 @@ const char* likely_meaning(SequenceOrigin origin) {
     case SequenceOrigin::rotated:
         return "a rotation of it anchors well: it is likely a mitogenome that starts at another position";
     case SequenceOrigin::anchored:
-        return "it anchors well against the reference alone: it is likely a mitogenome far from the others";
+        return "it anchors well against the reference alone: sequences before it (such as unrelated ones) have "
+               "broken up the tree's combined sequence";
     case SequenceOrigin::unrelated:
         break;
     }
