@@ -9,6 +9,8 @@
 
 #include "align/affine_row.h"
 #include "align/affine_row_fast.h"
+#include "align/linear_space_alignment.h"
+#include "support/edit_script.h"
 
 namespace {
 
@@ -55,5 +57,39 @@ TEST(AffineRowFast, SameValuesAsThePlainRow) {
         AffineRowFast(above.best.data(), fastDel.data(), fastRow.data(), fastDel.data(), insAtZero, ai, b.data(), m);
         ASSERT_EQ(fastRow, plainRow) << "round " << round << " m " << m;
         ASSERT_EQ(fastDel, plainDel) << "round " << round << " m " << m;
+    }
+}
+
+// The whole long-stretch aligner with vector rows against its plain loops: the same script,
+// run for run, on random and related pairs, with small and default full-matrix pieces.
+TEST(AffineRowFast, SameScriptsAsThePlainAligner) {
+    LinearSpaceAlignment vector, plain;
+    plain.vectorRows = false;
+    if (!vector.vectorRows) GTEST_SKIP() << "no vector unit on this processor";
+    std::mt19937 rng(23);
+    const long cutovers[] = {4, 100, 5000, LinearSpaceAlignment::defaultCutover};
+    for (int round = 0; round < 400; ++round) {
+        const std::string alphabet = round % 3 == 0 ? "ACGTN" : round % 3 == 1 ? "AC" : "ACGT";
+        std::uniform_int_distribution<size_t> length(0, round < 380 ? 120 : 2500);
+        std::string a, b;
+        for (size_t k = length(rng); k > 0; --k) a += alphabet[rng() % alphabet.size()];
+        if (round % 2 == 0) {
+            b = a;  // related: a few changes, insertions and deletions
+            for (int k = 0; k < 1 + static_cast<int>(b.size()) / 10 && !b.empty(); ++k) {
+                const size_t at = rng() % b.size();
+                if (k % 3 == 0) b[at] = alphabet[rng() % alphabet.size()];
+                else if (k % 3 == 1) b.erase(at, 1 + rng() % 4);
+                else b.insert(at, std::string(1 + rng() % 5, alphabet[rng() % alphabet.size()]));
+            }
+        } else {
+            for (size_t k = length(rng); k > 0; --k) b += alphabet[rng() % alphabet.size()];
+        }
+        const long cutover = cutovers[round % 4];
+        FragmentChain fast, slow;
+        const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
+        const int fastScore = vector.Align(a.data(), b.data(), n, m, &fast, cutover);
+        const int slowScore = plain.Align(a.data(), b.data(), n, m, &slow, cutover);
+        ASSERT_EQ(fastScore, slowScore) << a << " with " << b;
+        ASSERT_EQ(edit_script::RunsOf(fast), edit_script::RunsOf(slow)) << a << " with " << b << " cut " << cutover;
     }
 }
