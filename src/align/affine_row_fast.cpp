@@ -36,6 +36,8 @@ __attribute__((target("avx2"))) void affine_row_avx2(const int* up, const int* d
     const __m256i laneStep = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i last = _mm256_set1_epi32(7);
 
+    const __m256i blockShift = _mm256_set1_epi32(8 * gapc);
+    __m256i shift = _mm256_mullo_epi32(_mm256_add_epi32(_mm256_set1_epi32(1), laneStep), gapGoOn);  // j * gapc
     __m256i run = _mm256_set1_epi32(insAtZero);  // INS score minus j * gapc, lane 7 carried on
     __m256i leftBefore = _mm256_set1_epi32(row[0]);  // before-INS value of the column left of the block
     int j = 1;
@@ -51,16 +53,16 @@ __attribute__((target("avx2"))) void affine_row_avx2(const int* up, const int* d
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(del + j), d);
 
         // open_j = before_{j-1} + gaps - j * gapc
-        const __m256i column = _mm256_add_epi32(_mm256_set1_epi32(j), laneStep);
         const __m256i left = lanes_up<1>(before, _mm256_permutevar8x32_epi32(leftBefore, last));
-        __m256i open = _mm256_sub_epi32(_mm256_add_epi32(left, gapOpen), _mm256_mullo_epi32(column, gapGoOn));
+        __m256i open = _mm256_sub_epi32(_mm256_add_epi32(left, gapOpen), shift);
         open = _mm256_max_epi32(open, lanes_up<1>(open, lowest));
         open = _mm256_max_epi32(open, lanes_up<2>(open, lowest));
         open = _mm256_max_epi32(open, lanes_up<4>(open, lowest));
         run = _mm256_max_epi32(open, _mm256_permutevar8x32_epi32(run, last));
-        const __m256i insertion = _mm256_add_epi32(run, _mm256_mullo_epi32(column, gapGoOn));
+        const __m256i insertion = _mm256_add_epi32(run, shift);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + j), _mm256_max_epi32(before, insertion));
         leftBefore = before;
+        shift = _mm256_add_epi32(shift, blockShift);
     }
     // The last few columns one by one, from the carried state.
     int shiftedRun = _mm256_extract_epi32(run, 7);
@@ -101,6 +103,8 @@ __attribute__((target("avx2"))) void traced_row_avx2(int* best, int* del, unsign
     __m256i preLeft = _mm256_set1_epi32(best[0]);         // before-INS value of that column, lane 7
     __m256i insLeft = _mm256_set1_epi32(unreachable);     // INS score of that column, lane 7
     __m256i run = _mm256_set1_epi32(unreachable);         // INS score minus j * gapc, lane 7
+    const __m256i blockShift = _mm256_set1_epi32(8 * gapc);
+    __m256i shift = _mm256_mullo_epi32(_mm256_add_epi32(_mm256_set1_epi32(1), laneStep), gapGoOn);  // j * gapc
     int j = 1;
     for (; j + 7 <= m; j += 8) {
         const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(best + j));
@@ -114,8 +118,6 @@ __attribute__((target("avx2"))) void traced_row_avx2(int* best, int* del, unsign
         const __m256i diagonal = _mm256_add_epi32(uLeft, pair);
         const __m256i before = _mm256_max_epi32(diagonal, d);
 
-        const __m256i column = _mm256_add_epi32(_mm256_set1_epi32(j), laneStep);
-        const __m256i shift = _mm256_mullo_epi32(column, gapGoOn);
         const __m256i left = lanes_up<1>(before, _mm256_permutevar8x32_epi32(preLeft, last));
         __m256i opened = _mm256_sub_epi32(_mm256_add_epi32(left, gapOpen), shift);
         opened = _mm256_max_epi32(opened, lanes_up<1>(opened, lowest));
@@ -143,6 +145,7 @@ __attribute__((target("avx2"))) void traced_row_avx2(int* best, int* del, unsign
         oldLeft = u;
         preLeft = before;
         insLeft = ins;
+        shift = _mm256_add_epi32(shift, blockShift);
     }
     // The last few columns one by one, as in the scalar loop.
     int diagonalScore = _mm256_extract_epi32(oldLeft, 7);
