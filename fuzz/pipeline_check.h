@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "align/lagan_alignment.h"
 #include "driver/keldo_tree.h"
 #include "driver/output_names.h"
 #include "driver/pipeline.h"
@@ -64,7 +65,17 @@ inline std::string check(const uint8_t* data, size_t size) {
     const std::string& scratch = fuzz_files::scratch_folder();
     const std::string first = scratch + "/run", second = scratch + "/export";
     auto tree = std::make_unique<familytree>();
-    build_tree(*tree, sequences);
+    // One aligner for all inputs, lent to each tree: its matrices are large, and allocating
+    // them anew for every input would cost more than the run itself.
+    static std::unique_ptr<LaganAlignment> aligner = std::make_unique<LaganAlignment>();
+    tree->aligner = std::move(aligner);
+    try {
+        build_tree(*tree, sequences);
+    } catch (...) {
+        aligner = std::move(tree->aligner);
+        throw;
+    }
+    aligner = std::move(tree->aligner);
     const std::unique_ptr<DNAdata> aligned = aligned_sequences(*tree);
     for (int i = 0; i < static_cast<int>(texts.size()); ++i)
         if (without_gaps(aligned->GetSeq(i)) != texts[i]) return "aligned sequence " + std::to_string(i) + " is not its input";
