@@ -66,8 +66,9 @@ inline std::string check(const uint8_t* data, size_t size) {
     const std::string first = scratch + "/run", second = scratch + "/export";
     auto tree = std::make_unique<familytree>();
     // One aligner for all inputs, lent to each tree: its matrices are large, and allocating
-    // them anew for every input would cost more than the run itself.
-    static std::unique_ptr<LaganAlignment> aligner = std::make_unique<LaganAlignment>();
+    // them anew for every input would cost more than the run itself. Kept for the whole
+    // process (a holder of static duration would be destroyed after the fuzzer's exit).
+    static std::unique_ptr<LaganAlignment>& aligner = *new std::unique_ptr<LaganAlignment>(new LaganAlignment());
     tree->aligner = std::move(aligner);
     try {
         build_tree(*tree, sequences);
