@@ -18,10 +18,10 @@
 
 namespace aligner_check {
 
-// Longest sequence taken from an input while fuzzing: short enough for well over a thousand
-// inputs a second under the sanitizers. Stretches beyond the full-matrix size of the global
+// Longest sequence taken from an input while fuzzing: short enough that the alignment itself
+// is a small part of an input's time under the sanitizers. Stretches beyond the full-matrix size of the global
 // aligner (3,000 letters) take long_letters, which the corpus replay test uses.
-constexpr size_t max_letters = 300;
+constexpr size_t max_letters = 150;
 constexpr size_t long_letters = 5000;
 
 // Letters that mean themselves; every other byte becomes one of A, C, G, T, so that
