@@ -24,6 +24,8 @@ enum class SequenceOrigin { anchored, reverse_complement, rotated, unrelated };
 // Under this share of its anchorable letters in anchors, a sequence is not aligned as a
 // related genome: human mitogenomes, even partial or divergent ones, lie above 0.9.
 inline constexpr double min_anchored_share = 0.5;
+// Shorter sequences are not judged: a few anchors more or less swing their share.
+inline constexpr int min_judged_letters = 100;
 // A rotation of a related genome anchors on the larger side of its cut only; put back
 // whole it gains the other side, at least this share unless the cut lies near the end.
 inline constexpr double min_rotation_gain = 0.2;

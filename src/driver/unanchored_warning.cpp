@@ -38,7 +38,7 @@ void warn_if_unanchored(const familytree& tree, const DNAdata& input, int index)
     const std::string_view sequence = input.GetSeq(index);
     const int letters = anchorable_letters(sequence);
     const int anchored = tree.aligner->anchoredLetters;
-    if (letters == 0 || anchored >= min_anchored_share * letters) return;
+    if (letters < min_judged_letters || anchored >= min_anchored_share * letters) return;
 
     AnchorCoverage coverage;
     const SequenceOrigin origin = coverage.LikelyOrigin(sequence, input.GetSeq(reference));
