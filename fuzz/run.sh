@@ -5,7 +5,8 @@
 # New inputs found during the run go to a scratch folder, not into the committed corpus;
 # a dictionary fuzz/<target without fuzz_>.dict is used when present, and so are the extra
 # libFuzzer flags in fuzz/<target without fuzz_>.options (one line of flags).
-# At the default, the three targets fuzz for two and a half minutes together.
+# At the default, the five targets fuzz for about four minutes together; CI (.ci/run) gives
+# each 30 s, two and a half minutes in all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,5 +1,6 @@
 #include "align/lagan_alignment.h"
 
+#include "align/anchor_coverage.h"
 #include "align/scoring.h"
 
 LaganAlignment::LaganAlignment()
@@ -14,6 +15,7 @@ void LaganAlignment::LaganAlign(const char* a, const char* b, int n, int m, Frag
     local->LocalAlign(a, b, n, m, &fragments);
     local->Reset();  // keeps the word index: the next search reuses it while the root is unchanged
     sparse->sparse_DP(&fragments);
+    anchoredLetters = anchored_letters(fragments);
     AlignAnchors(a, b, n, m, &fragments, chain);
 }
 

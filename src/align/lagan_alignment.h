@@ -15,6 +15,10 @@ public:
     std::unique_ptr<LocalAlignment> local;
     std::unique_ptr<SparseDynamicProgramming> sparse;
 
+    // Letters of b in the anchors of the last LaganAlign: few of them mean that b is no
+    // relative of a (see anchor_coverage.h).
+    int anchoredLetters = 0;
+
     LaganAlignment();
     ~LaganAlignment();
     LaganAlignment(const LaganAlignment&) = delete;

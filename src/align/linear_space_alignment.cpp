@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "align/affine_row.h"
+#include "align/affine_row_fast.h"
 #include "align/scoring.h"
 
 using namespace scoring;
@@ -20,7 +21,7 @@ constexpr unsigned char delGoesOn = 4, insGoesOn = 8;
 
 }  // namespace
 
-LinearSpaceAlignment::LinearSpaceAlignment() { Reserve(initialLength, defaultCutover); }
+LinearSpaceAlignment::LinearSpaceAlignment() : vectorRows(AffineRowFastIsVector()) { Reserve(initialLength, defaultCutover); }
 
 void LinearSpaceAlignment::Reserve(int columns, long traceCells) {
     if (columns + 1 > rowCapacity) {
@@ -120,7 +121,11 @@ void LinearSpaceAlignment::LastRow(const char* a, int rows, int aStep, const cha
         int* row = spareRow.get();
         del[0] = std::max(del[0] + gapc, best[0] + gaps);
         row[0] = del[0];
-        AffineRow<false>(best.get(), del, row, del, nullptr, unreachable, a[static_cast<long>(i - 1) * aStep], b, columns);
+        const char ai = a[static_cast<long>(i - 1) * aStep];
+        if (vectorRows)
+            AffineRowFast(best.get(), del, row, del, unreachable, ai, b, columns);
+        else
+            AffineRow<false>(best.get(), del, row, del, nullptr, unreachable, ai, b, columns);
         best.swap(spareRow);
     }
 }
@@ -157,6 +162,10 @@ int LinearSpaceAlignment::SolveSmall(int i0, int i1, int j0, int j1, bool afterD
         del[0] = delOn ? del[0] + gapc : best[0] + gaps;
         best[0] = del[0];
         cell[0] = fromDel | (delOn ? delGoesOn : 0);
+        if (vectorRows) {
+            TracedRowVector(best, del, cell, diagonal, ai, b, columns);
+            continue;
+        }
         int ins = unreachable;
         for (int j = 1; j <= columns; ++j) {
             const bool dOn = del[j] + gapc >= best[j] + gaps;

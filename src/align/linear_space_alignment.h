@@ -14,6 +14,10 @@ public:
     static constexpr long defaultCutover = 1L << 22;  // cells of the largest full-matrix piece
     static constexpr int initialLength = 65531;       // longest second stretch without growth
 
+    // Rows computed with the processor's vector unit when it has one (the same values and
+    // script as the plain loops, which tests compare them with by turning this off).
+    bool vectorRows;
+
     LinearSpaceAlignment();
     LinearSpaceAlignment(const LinearSpaceAlignment&) = delete;
     LinearSpaceAlignment& operator=(const LinearSpaceAlignment&) = delete;

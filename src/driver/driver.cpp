@@ -15,6 +15,7 @@
 #include "driver/progress_line.h"
 #include "formats/sample_names.h"
 #include "driver/optimize_stage.h"
+#include "driver/unanchored_warning.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "platform/staged_files.h"
@@ -102,6 +103,7 @@ int run(const Settings& settings) {
         const bool show_progress = progress_wanted(settings.quiet);
         build_tree(*tree, input_sequences(*input), [&](int inserted, int, int index) {
             if (!settings.quiet) std::printf("\nSequence %d is inserted", index);
+            warn_if_unanchored(*tree, *input, index);
             if (show_progress) progress.update(inserted);
         });
     }

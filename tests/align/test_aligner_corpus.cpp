@@ -9,12 +9,16 @@
 #include "../../fuzz/aligner_check.h"
 #include "support/fuzz_corpus.h"
 
+// Once at the fuzzer's short limit, and once at the long one, where the longer inputs give
+// stretches for the linear-memory path (the slow case the fuzzer leaves out).
 TEST(AlignerCorpus, EveryScriptIsSound) {
     auto aligner = std::make_unique<LaganAlignment>();
     const std::vector<CorpusFile> corpus = fuzz_corpus("aligner");
-    for (const CorpusFile& file : corpus) {
-        EXPECT_EQ(aligner_check::check(*aligner, reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size()), "")
-            << file.name;
+    for (const size_t limit : {aligner_check::max_letters, aligner_check::long_letters}) {
+        for (const CorpusFile& file : corpus) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
+            EXPECT_EQ(aligner_check::check(*aligner, bytes, file.bytes.size(), limit), "") << file.name << " limit " << limit;
+        }
     }
     EXPECT_FALSE(corpus.empty());
 }

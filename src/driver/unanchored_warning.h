@@ -1,0 +1,11 @@
+#pragma once
+
+class DNAdata;
+class familytree;
+
+// Warns (through warn()) when sequence `index`, just inserted into `tree`, had under
+// min_anchored_share of its letters in seed anchors against the combined root it was aligned
+// to, and says what it most likely is: a reverse complement or a rotation of a mitogenome
+// (either of which anchors well against the reference), or an unrelated sequence. The
+// reference, inserted first, was aligned to nothing and is never named.
+void warn_if_unanchored(const familytree& tree, const DNAdata& input, int index);
