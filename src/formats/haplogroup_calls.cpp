@@ -22,7 +22,7 @@ HaplogroupCalls call_haplogroups(const Phylotree& tree, const std::vector<Sample
     for (const SampleMutations& sample : samples) {
         std::vector<PositionRange> missing;
         for (const auto& [first, last] : sample.missing) missing.push_back({first, last});
-        const Profile profile(sample.tokens, covered_outside(missing), "sequence " + sample.name);
+        const SampleProfile profile(sample.tokens, covered_outside(missing), "sequence " + sample.name);
         HaplogroupCall call = classifier.classify(profile);
         SampleHaplogroup named;
         named.haplogroup = tree.name(call.haplogroup);

@@ -8,8 +8,8 @@
 #include "haplogroups/clades.h"
 #include "haplogroups/phylotree.h"
 
-// The bridge between a run's profiles and the haplogroup classifier, in plain types: the
-// exports and the classifier each call their own type Profile, so no file may see both.
+// The bridge between a run's profiles and the haplogroup classifier, in plain types, so that
+// the exports' profile type and the classifier's stay apart.
 
 // One sequence's differences from rCRS in PhyloTree notation and its missing positions.
 struct SampleMutations {
