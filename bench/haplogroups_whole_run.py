@@ -27,13 +27,14 @@ rsrs = os.path.join(checkout, "examples", "RSRS.fasta")
 
 
 def top_level(name):
-    """As keldo's top_level_haplogroup: leading capitals, L with its digit; joined names and
-    names without a leading capital are their own top level."""
-    if "'" in name.split("+")[0] or not name[:1].isupper():
+    """As keldo's top_level_haplogroup: leading capitals, L with its digit; a name joining
+    top-level groups (L3'4) and a name without a leading capital are their own top level."""
+    end = len(re.match(r"[A-Z]*", name).group(0))
+    if end == 0:
         return name
-    if name.startswith("L") and len(name) > 1 and name[1].isdigit():
-        return name[:2]
-    return re.match(r"[A-Z]+", name).group(0)
+    if name[:end] == "L" and name[end:end + 1].isdigit():
+        end += 1
+    return name if name[end:end + 1] == "'" else name[:end]
 
 
 def first_records(path, count, out_path):
@@ -56,8 +57,8 @@ def labels(path, column):
 
 def run(fasta, workdir):
     start = time.time()
-    done = subprocess.run([keldo, "--haplogroups", "-q", "--out-dir", workdir, "f", fasta, rcrs, rsrs],
-                          capture_output=True, text=True)
+    done = subprocess.run([keldo, "--haplogroups", "--out-dir", workdir, "f", fasta, rcrs, rsrs],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if done.returncode != 0:
         sys.exit(f"keldo failed on {fasta}: {done.stderr}")
     seconds = time.time() - start
@@ -67,7 +68,8 @@ def run(fasta, workdir):
         for line in f:
             index, sample, haplogroup, top, score = line.rstrip("\n").split("\t")[:5]
             calls[sample] = (haplogroup, top, float(score))
-    return calls, seconds, done.stderr
+    summary = done.stderr[done.stderr.find("haplogroups: "):]
+    return calls, seconds, summary
 
 
 def compare(title, calls, truth, seconds, summary):
@@ -90,7 +92,8 @@ def compare(title, calls, truth, seconds, summary):
              "| label | keldo | samples | keldo score |", "|---|---|---|---|"]
     for (want, got), count in sorted(pairs.items(), key=lambda p: (-p[1], p[0]))[:10]:
         lines.append(f"| {want} | {got} | {count} | {sum(scores[(want, got)]) / count:.4f} |")
-    lines += ["", "Summary on stderr:", "", "```"] + [l for l in summary.strip().splitlines()] + ["```", ""]
+    lines += ["", "keldo's summary on stderr (long lines cut at 300 characters):", "", "```"]
+    lines += [l if len(l) <= 300 else l[:300] + " ..." for l in summary.strip().splitlines()] + ["```", ""]
     return lines, exact / n, top / n
 
 
@@ -107,7 +110,7 @@ def main():
     sources = {"genbank": os.path.join(checkout, "examples/global-genbank-45.fasta"),
                "barbieri": os.path.join(data, "samples/africa-barbieri-340/africa-barbieri-340.fasta")}
     out = [MARKER, "", "## Through the whole program", "",
-           "`bench/haplogroups_whole_run.py` (Release keldo, `--haplogroups -q`, rCRS and RSRS as reference and root): "
+           "`bench/haplogroups_whole_run.py` (keldo `--haplogroups`, rCRS and RSRS as reference and root): "
            "each sample's call in `KELDO_haplogroups.tsv` against its label.", ""]
     with tempfile.TemporaryDirectory() as tmp:
         for title, key, make, truth in sets:

@@ -15,7 +15,8 @@ namespace {
 std::string rcrs_letters() {
     const std::string fasta = read_whole_file(std::string(KELDO_SOURCE_DIR) + "/examples/rCRS.fasta");
     std::string letters;
-    for (std::istringstream lines(fasta); std::string line; std::getline(lines, line))
+    std::istringstream lines(fasta);
+    for (std::string line; std::getline(lines, line);)
         if (!line.empty() && line[0] != '>') letters += line;
     return letters;
 }
