@@ -32,7 +32,7 @@ struct Sample {
     std::string name;
     std::string haplogrep_call;
     double haplogrep_quality = 0;
-    Profile profile{{}, {}, ""};
+    SampleProfile profile{{}, {}, ""};
 };
 
 std::vector<std::string> split(const std::string& line, char separator) {
@@ -73,7 +73,7 @@ std::vector<Sample> phase3_samples() {
         sample.name = fields[0];
         sample.haplogrep_call = bundled_spelling(fields[2]);
         sample.haplogrep_quality = std::stod(fields[4]);
-        sample.profile = Profile(split_tokens(fields.back()), parse_ranges(fields[1], path), path + ", " + fields[0]);
+        sample.profile = SampleProfile(split_tokens(fields.back()), parse_ranges(fields[1], path), path + ", " + fields[0]);
         samples.push_back(std::move(sample));
     }
     return samples;
@@ -92,7 +92,7 @@ std::vector<Sample> haplogroup_profiles() {
         Sample sample;
         sample.name = fields[0];
         sample.haplogrep_call = bundled_spelling(fields[0]);
-        sample.profile = Profile(mutations, parse_ranges(fields[1], path), path + ", " + fields[0]);
+        sample.profile = SampleProfile(mutations, parse_ranges(fields[1], path), path + ", " + fields[0]);
         samples.push_back(std::move(sample));
     }
     return samples;

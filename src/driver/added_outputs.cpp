@@ -1,5 +1,6 @@
 #include "driver/added_outputs.h"
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -30,6 +31,8 @@ std::vector<OptionSpec> added_output_options(bool with_names_file) {
         {0, "mutations", nullptr, "KELDO_mutations.tsv: every sample's and node's differences from the reference"},
         {0, "hsd", nullptr, "KELDO_haplogrep.hsd: the same profiles as HaploGrep input"},
         {0, "vcf", nullptr, "KELDO.vcf: the samples' variants as VCF 4.2 (contig chrM)"},
+        {0, "haplogroups", nullptr,
+         "KELDO_haplogroups.tsv: every sample's PhyloTree 17 haplogroup; names the clades in the files above"},
     };
     if (with_names_file)
         rows.push_back({0, "names", "FILE", "sample names from the KELDO_samples.tsv of the run (else indices)"});
@@ -44,16 +47,25 @@ ExportSelection added_outputs_from(const CommandLine& line) {
     selection.mutations |= line.has("mutations");
     selection.hsd |= line.has("hsd");
     selection.vcf |= line.has("vcf");
+    selection.haplogroups |= line.has("haplogroups");
     selection.names_file = line.value("names");
     if (line.has("names") && selection.names_file.empty()) throw UsageError("option \"--names\" needs a file name");
     return selection;
 }
 
-void add_output_writers(std::vector<OutputFileWriter>& writers, const familytree& tree, std::vector<RunSample> samples,
-                        const ExportSelection& selection) {
-    if (!selection.any()) return;
-    auto snapshot =
-        std::make_shared<const RunTree>(snapshot_run(tree, std::move(samples), tree.nseq - 2, tree.nseq - 1));
-    for (ExportFile& file : export_files(snapshot, selection))
+std::shared_ptr<RunExports> add_output_writers(std::vector<OutputFileWriter>& writers, const familytree& tree,
+                                               std::vector<RunSample> samples, const ExportSelection& selection) {
+    if (!selection.any()) return nullptr;
+    auto run = std::make_shared<RunExports>(
+        std::make_shared<const RunTree>(snapshot_run(tree, std::move(samples), tree.nseq - 2, tree.nseq - 1)));
+    for (ExportFile& file : export_files(run, selection))
         writers.push_back({file.name, [file](const std::string& path) { write_stream_file(path, file); }});
+    return run;
+}
+
+void report_added_outputs(const RunExports* run, bool quiet) {
+    const RunHaplogroups* haplogroups = run ? run->haplogroups_if_classified() : nullptr;
+    if (quiet || haplogroups == nullptr) return;
+    std::fputc('\n', stderr);
+    for (const std::string& line : haplogroups->summary) std::fprintf(stderr, "%s\n", line.c_str());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ ExportSelection added_outputs_from(const CommandLine& line);
 
 // Appends to `writers` one writer per selected file, from a finished tree (in reference
 // coordinates) whose sequence names are `samples` ("" names: the input indices). The writers
-// share one snapshot of the tree, taken now, so the tree may change afterwards.
-void add_output_writers(std::vector<OutputFileWriter>& writers, const familytree& tree, std::vector<RunSample> samples,
-                        const ExportSelection& selection);
+// share one snapshot of the tree, taken now, so the tree may change afterwards. Returns what
+// they share (null when nothing is selected), for the report after writing.
+std::shared_ptr<RunExports> add_output_writers(std::vector<OutputFileWriter>& writers, const familytree& tree,
+                                               std::vector<RunSample> samples, const ExportSelection& selection);
+
+// After the files are written: the haplogroup summary on stderr, when haplogroups were
+// computed and `quiet` is not set.
+void report_added_outputs(const RunExports* run, bool quiet);

@@ -111,8 +111,9 @@ int run(const Settings& settings) {
     std::vector<OutputFileWriter> writers = run_file_writers(*tree, *aligned);
     // With --optimize the added files describe the optimised tree; the four stay as built.
     std::unique_ptr<familytree> optimized = add_optimized_tree_writer(writers, *tree, settings.optimize);
-    add_output_writers(writers, optimized ? *optimized : *tree, samples_from_store(*input), settings.added);
+    const auto exports = add_output_writers(writers, optimized ? *optimized : *tree, samples_from_store(*input), settings.added);
     write_run_files(writers, settings.out_dir);
+    report_added_outputs(exports.get(), settings.quiet);
     const std::time_t end = std::time(nullptr);
     std::printf("\nRunning time = %ld seconds", static_cast<long>(end - start));
 

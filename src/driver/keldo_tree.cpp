@@ -73,8 +73,9 @@ void export_tree_files(const std::string& tree_path, const std::string& out_dir,
     std::vector<RunSample> names;
     if (!added.names_file.empty()) names = samples_from_table(added.names_file.c_str());
     std::unique_ptr<familytree> optimized = add_optimized_tree_writer(writers, *tree, optimize);
-    add_output_writers(writers, optimized ? *optimized : *tree, std::move(names), added);
+    const auto exports = add_output_writers(writers, optimized ? *optimized : *tree, std::move(names), added);
     write_run_files(writers, out_dir);
+    report_added_outputs(exports.get(), false);
 }
 
 int keldo_tree_main(int argc, char** argv) {

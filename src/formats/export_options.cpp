@@ -1,19 +1,38 @@
 #include "formats/export_options.h"
 
-#include "formats/node_profiles.h"
 #include "formats/writers.h"
 
-std::vector<ExportFile> export_files(std::shared_ptr<const RunTree> tree, const ExportSelection& s) {
-    auto profiles = std::make_shared<RunProfiles>(*tree);  // computed lazily, once per end
+const RunHaplogroups& RunExports::haplogroups() {
+    if (!haplogroups_) haplogroups_ = classify_run(*tree_, profiles_);
+    return *haplogroups_;
+}
+
+std::vector<ExportFile> export_files(std::shared_ptr<RunExports> run, const ExportSelection& s) {
     using ProfileWriter = void (*)(const RunTree&, RunProfiles&, std::ostream&);
     auto with_profiles = [&](ProfileWriter writer) {
-        return [tree, profiles, writer](std::ostream& out) { writer(*tree, *profiles, out); };
+        return [run, writer](std::ostream& out) { writer(run->tree(), run->profiles(), out); };
+    };
+    // A writer that shows the haplogroups when they are selected.
+    using CallsWriter = void (*)(const RunTree&, RunProfiles&, std::ostream&, const RunHaplogroups*);
+    const bool calls = s.haplogroups;
+    auto with_calls = [&](CallsWriter writer) {
+        return [run, writer, calls](std::ostream& out) {
+            writer(run->tree(), run->profiles(), out, calls ? &run->haplogroups() : nullptr);
+        };
     };
     std::vector<ExportFile> files;
-    if (s.samples) files.push_back({samples_file_name, [tree](std::ostream& out) { write_samples_tsv(*tree, out); }});
-    if (s.newick) files.push_back({named_newick_file_name, with_profiles(write_newick)});
-    if (s.mutations) files.push_back({mutations_file_name, with_profiles(write_mutations_tsv)});
-    if (s.hsd) files.push_back({hsd_file_name, with_profiles(write_hsd)});
+    if (s.samples)
+        files.push_back({samples_file_name, [run](std::ostream& out) { write_samples_tsv(run->tree(), out); }});
+    if (s.newick) files.push_back({named_newick_file_name, with_calls(write_newick)});
+    if (s.mutations) files.push_back({mutations_file_name, with_calls(write_mutations_tsv)});
+    if (s.hsd) files.push_back({hsd_file_name, with_calls(write_hsd)});
     if (s.vcf) files.push_back({vcf_file_name, with_profiles(write_vcf)});
+    if (s.haplogroups)
+        files.push_back({haplogroups_file_name,
+                         [run](std::ostream& out) { write_haplogroups_tsv(run->tree(), run->haplogroups(), out); }});
     return files;
+}
+
+std::vector<ExportFile> export_files(std::shared_ptr<const RunTree> tree, const ExportSelection& selection) {
+    return export_files(std::make_shared<RunExports>(std::move(tree)), selection);
 }

@@ -3,9 +3,12 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "formats/node_profiles.h"
+#include "formats/run_haplogroups.h"
 #include "formats/run_tree.h"
 
 // Which exchange files a run writes besides its own four.
@@ -15,10 +18,11 @@ struct ExportSelection {
     bool mutations = false;
     bool hsd = false;
     bool vcf = false;
-    std::string names_file;  // keldo-tree: names from an earlier run's KELDO_samples.tsv
+    bool haplogroups = false;  // KELDO_haplogroups.tsv, and the calls in the files above
+    std::string names_file;    // keldo-tree: names from an earlier run's KELDO_samples.tsv
 
-    bool any() const { return samples || newick || mutations || hsd || vcf; }
-    void select_all() { samples = newick = mutations = hsd = vcf = true; }
+    bool any() const { return samples || newick || mutations || hsd || vcf || haplogroups; }
+    void select_all() { samples = newick = mutations = hsd = vcf = haplogroups = true; }
 };
 
 // File names of the exchange files.
@@ -27,6 +31,7 @@ inline constexpr const char* named_newick_file_name = "KELDO_tree.nwk";
 inline constexpr const char* mutations_file_name = "KELDO_mutations.tsv";
 inline constexpr const char* hsd_file_name = "KELDO_haplogrep.hsd";
 inline constexpr const char* vcf_file_name = "KELDO.vcf";
+inline constexpr const char* haplogroups_file_name = "KELDO_haplogroups.tsv";
 
 // One exchange file: its name and the function that writes its text to a stream.
 struct ExportFile {
@@ -34,6 +39,28 @@ struct ExportFile {
     std::function<void(std::ostream&)> write;
 };
 
-// The selected files of a run, in a fixed order. The writers share the snapshot and the
-// profiles they compute (each profile once), and keep them alive as long as any writer is.
+// What the writers of one run share: the snapshot, the nodes' profiles and the haplogroups,
+// each computed once, when first asked for.
+class RunExports {
+public:
+    explicit RunExports(std::shared_ptr<const RunTree> tree) : tree_(std::move(tree)), profiles_(*tree_) {}
+    RunExports(const RunExports&) = delete;
+    RunExports& operator=(const RunExports&) = delete;
+
+    const RunTree& tree() const { return *tree_; }
+    RunProfiles& profiles() { return profiles_; }
+    const RunHaplogroups& haplogroups();
+    // The haplogroups when they have been computed, else null.
+    const RunHaplogroups* haplogroups_if_classified() const { return haplogroups_ ? &*haplogroups_ : nullptr; }
+
+private:
+    std::shared_ptr<const RunTree> tree_;
+    RunProfiles profiles_;
+    std::optional<RunHaplogroups> haplogroups_;
+};
+
+// The selected files of a run, in a fixed order. The writers share `run` and keep it alive as
+// long as any writer is. With haplogroups selected, the Newick, mutations and HSD files carry
+// the calls too.
+std::vector<ExportFile> export_files(std::shared_ptr<RunExports> run, const ExportSelection& selection);
 std::vector<ExportFile> export_files(std::shared_ptr<const RunTree> tree, const ExportSelection& selection);

@@ -27,7 +27,10 @@ struct RunHaplogroups {
     std::vector<std::string> node_top;     // per RunTree node: its top-level haplogroup, "" if none
     std::vector<int> clade_samples;        // per RunTree node: classified samples below it (itself included)
     std::vector<std::string> split;        // haplogroups whose samples fall into several clades
+    std::vector<std::string> summary;      // end-of-run lines: counts per top level, low scores, splits
 };
 
-// Classifies every sample of the run (reference and root included) from its profile.
+// Classifies every sample of the run (reference and root included) from its profile. The
+// summary counts the samples only. Throws KeldoError when the run's reference is not rCRS-long:
+// PhyloTree's positions are rCRS positions.
 RunHaplogroups classify_run(const RunTree& tree, RunProfiles& profiles);

@@ -1,5 +1,6 @@
 #include "formats/node_profiles.h"
 #include "formats/phylotree_notation.h"
+#include "formats/run_haplogroups.h"
 #include "formats/tsv_field.h"
 #include "formats/writers.h"
 
@@ -18,27 +19,40 @@ const char* role_of_node(const RunTree& tree, const RunNode& node) {
     return "sample";
 }
 
-void write_row(std::ostream& out, const std::string& id, const std::string& name, const char* role, const VariantProfile& profile) {
+// `haplogroup` is null when the run has no haplogroups: the column is then left out.
+void write_row(std::ostream& out, const std::string& id, const std::string& name, const char* role, const VariantProfile& profile,
+               const std::string* haplogroup) {
     out << id << '\t' << tsv_field(name) << '\t' << role << '\t';
     for (std::size_t i = 0; i < profile.differences.size(); ++i) out << (i ? " " : "") << phylotree_token(profile.differences[i]);
-    out << '\t' << missing_text(profile.missing) << '\n';
+    out << '\t' << missing_text(profile.missing);
+    if (haplogroup != nullptr) out << '\t' << *haplogroup;
+    out << '\n';
 }
 
 }  // namespace
 
 // Samples keep their names as ids; an inner node, and a sample that is also a branching
-// point of the tree, appear under the stable id that the Newick file gives them.
-void write_mutations_tsv(const RunTree& tree, RunProfiles& run_profiles, std::ostream& out) {
+// point of the tree, appear under the stable id that the Newick file gives them. With
+// haplogroups, a sample's row carries its call and a node's row the name of its clade.
+void write_mutations_tsv(const RunTree& tree, RunProfiles& run_profiles, std::ostream& out,
+                         const RunHaplogroups* haplogroups) {
     const std::vector<VariantProfile>& profiles = run_profiles.at(IndelPlacement::three_prime);
     const auto children = tree.children();
-    out << "id\tname\trole\tmutations\tmissing\n";
+    const std::string none;
+    auto call_of = [&](int input) -> const std::string* {
+        if (haplogroups == nullptr) return nullptr;
+        const auto& call = haplogroups->by_input[input];
+        return call ? &call->haplogroup : &none;
+    };
+    auto clade_of = [&](std::size_t node) { return haplogroups ? &haplogroups->node_label[node] : nullptr; };
+    out << "id\tname\trole\tmutations\tmissing" << (haplogroups ? "\thaplogroup\n" : "\n");
     for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
         const RunNode& node = tree.nodes[i];
         if (node.input >= 0) {
             const std::string& name = tree.samples[node.input].name;
-            write_row(out, name, name, role_of_node(tree, node), profiles[i]);
+            write_row(out, name, name, role_of_node(tree, node), profiles[i], call_of(node.input));
         }
-        if (node.input < 0 || !children[i].empty()) write_row(out, node.id, "", "inner", profiles[i]);
+        if (node.input < 0 || !children[i].empty()) write_row(out, node.id, "", "inner", profiles[i], clade_of(i));
     }
 }
 

@@ -4,14 +4,17 @@
 #include "formats/branch_changes.h"
 #include "formats/newick_label.h"
 #include "formats/node_profiles.h"
+#include "formats/run_haplogroups.h"
 #include "formats/writers.h"
 
 namespace {
 
 class NewickWriter {
 public:
-    NewickWriter(const RunTree& tree, const std::vector<VariantProfile>& profiles, std::ostream& out)
+    NewickWriter(const RunTree& tree, const std::vector<VariantProfile>& profiles, std::ostream& out,
+                 const RunHaplogroups* haplogroups)
         : tree_(tree),
+          haplogroups_(haplogroups),
           out_(out),
           children_(tree.children()),
           profiles_(profiles),
@@ -46,7 +49,7 @@ public:
             // A sequence at a branching point hangs below it at distance 0.
             if (tree_.nodes[node].input >= 0) out_ << ',' << name_of(node) << ":0";
             out_ << ')' << tree_.nodes[node].id;
-            write_branch(node);
+            write_branch(node, true);
             stack.pop_back();
         }
         out_ << ";\n";
@@ -60,22 +63,28 @@ private:
 
     void write_leaf(int node) {
         out_ << name_of(node);
-        write_branch(node);
+        write_branch(node, false);
     }
 
-    void write_branch(int node) {
+    // One FigTree comment per node: the branch's changes and, for an inner node of a run
+    // with haplogroups, the name of its clade and how many classified samples it holds.
+    void write_branch(int node, bool inner) {
         const RunNode& n = tree_.nodes[node];
-        if (n.parent < 0) return;
-        const auto changes = branch_changes(profiles_[n.parent], profiles_[node], reference_);
-        if (!changes.empty()) {
-            out_ << "[&mutations=\"";
-            for (std::size_t i = 0; i < changes.size(); ++i) out_ << (i ? "," : "") << changes[i];
-            out_ << "\"]";
+        std::string comment;
+        if (n.parent >= 0) {
+            const auto changes = branch_changes(profiles_[n.parent], profiles_[node], reference_);
+            for (std::size_t i = 0; i < changes.size(); ++i) comment += (i ? "," : "mutations=\"") + changes[i];
+            if (!changes.empty()) comment += '"';
         }
-        out_ << ':' << n.events;
+        if (inner && haplogroups_ != nullptr && !haplogroups_->node_label[node].empty())
+            comment += (comment.empty() ? "" : ",") + std::string("haplogroup=\"") + haplogroups_->node_label[node] +
+                       "\",haplogroup_samples=" + std::to_string(haplogroups_->clade_samples[node]);
+        if (!comment.empty()) out_ << "[&" << comment << ']';
+        if (n.parent >= 0) out_ << ':' << n.events;
     }
 
     const RunTree& tree_;
+    const RunHaplogroups* haplogroups_;
     std::ostream& out_;
     std::vector<std::vector<int>> children_;
     const std::vector<VariantProfile>& profiles_;
@@ -84,8 +93,8 @@ private:
 
 }  // namespace
 
-void write_newick(const RunTree& tree, RunProfiles& profiles, std::ostream& out) {
-    NewickWriter(tree, profiles.at(IndelPlacement::three_prime), out).write();
+void write_newick(const RunTree& tree, RunProfiles& profiles, std::ostream& out, const RunHaplogroups* haplogroups) {
+    NewickWriter(tree, profiles.at(IndelPlacement::three_prime), out, haplogroups).write();
 }
 
 void write_newick(const RunTree& tree, std::ostream& out) {

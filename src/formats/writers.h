@@ -5,6 +5,7 @@
 #include "formats/run_tree.h"
 
 class RunProfiles;
+struct RunHaplogroups;
 
 // The exchange files of a run, each written from the snapshot alone. The driver opens the
 // files; a writer only fills the stream.
@@ -28,8 +29,18 @@ void write_hsd(const RunTree& tree, std::ostream& out);
 // KELDO.vcf: VCF 4.2 on contig chrM, one haploid genotype per sample.
 void write_vcf(const RunTree& tree, std::ostream& out);
 
-// The same writers sharing the nodes' profiles, when several files are written.
-void write_newick(const RunTree& tree, RunProfiles& profiles, std::ostream& out);
-void write_mutations_tsv(const RunTree& tree, RunProfiles& profiles, std::ostream& out);
-void write_hsd(const RunTree& tree, RunProfiles& profiles, std::ostream& out);
+// KELDO_haplogroups.tsv: one row per classified input sequence: index, sample, haplogroup,
+// top_level, score (4 decimals), missing (expected mutations not found), private (found
+// mutations not expected), missing_data (positions that are N or ambiguous, as ranges).
+void write_haplogroups_tsv(const RunTree& tree, const RunHaplogroups& haplogroups, std::ostream& out);
+
+// The same writers sharing the nodes' profiles, when several files are written. Given the
+// run's haplogroups, the Newick comments of inner nodes name their clade
+// ([&haplogroup="H2a",haplogroup_samples=12]), the mutations table gains a haplogroup column
+// and the HSD file's Haplogroup column carries each call instead of "?".
+void write_newick(const RunTree& tree, RunProfiles& profiles, std::ostream& out,
+                  const RunHaplogroups* haplogroups = nullptr);
+void write_mutations_tsv(const RunTree& tree, RunProfiles& profiles, std::ostream& out,
+                         const RunHaplogroups* haplogroups = nullptr);
+void write_hsd(const RunTree& tree, RunProfiles& profiles, std::ostream& out, const RunHaplogroups* haplogroups = nullptr);
 void write_vcf(const RunTree& tree, RunProfiles& profiles, std::ostream& out);

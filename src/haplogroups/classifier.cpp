@@ -48,7 +48,7 @@ struct HaplogroupClassifier::SampleView {
     std::int64_t weight = 0;    // w(S) over the sample's mutations
 };
 
-HaplogroupClassifier::SampleView HaplogroupClassifier::view(const Profile& profile) const {
+HaplogroupClassifier::SampleView HaplogroupClassifier::view(const SampleProfile& profile) const {
     SampleView sample;
     const int keys = tree_.key_count();
     sample.carries.assign(keys, 0);
@@ -82,7 +82,7 @@ void account(Sums& sums, const Phylotree& tree, const std::vector<char>& carries
 
 }  // namespace
 
-HaplogroupCall HaplogroupClassifier::classify(const Profile& profile) const {
+HaplogroupCall HaplogroupClassifier::classify(const SampleProfile& profile) const {
     const SampleView sample = view(profile);
     // Parents precede children, so one pass builds each haplogroup's sums from its parent's.
     std::vector<Sums> sums(tree_.size());
@@ -102,7 +102,7 @@ HaplogroupCall HaplogroupClassifier::classify(const Profile& profile) const {
     return describe(profile, sample, best, best_score.value());
 }
 
-double HaplogroupClassifier::score(const Profile& profile, HaplogroupId haplogroup) const {
+double HaplogroupClassifier::score(const SampleProfile& profile, HaplogroupId haplogroup) const {
     const SampleView sample = view(profile);
     Sums sums;
     for (int item : tree_.expected_items(haplogroup))
@@ -110,7 +110,7 @@ double HaplogroupClassifier::score(const Profile& profile, HaplogroupId haplogro
     return kulczynski(sums, sample.weight).value();
 }
 
-HaplogroupCall HaplogroupClassifier::describe(const Profile& profile, const SampleView& sample, HaplogroupId haplogroup,
+HaplogroupCall HaplogroupClassifier::describe(const SampleProfile& profile, const SampleView& sample, HaplogroupId haplogroup,
                                               double score) const {
     HaplogroupCall call{haplogroup, score, {}, {}};
     std::vector<char> expected_mutation(tree_.key_count(), 0);

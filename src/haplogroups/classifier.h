@@ -24,14 +24,14 @@ class HaplogroupClassifier {
 public:
     explicit HaplogroupClassifier(const Phylotree& tree) : tree_(tree) {}
 
-    HaplogroupCall classify(const Profile& profile) const;
+    HaplogroupCall classify(const SampleProfile& profile) const;
     // The score of one haplogroup, as classify weighs it.
-    double score(const Profile& profile, HaplogroupId haplogroup) const;
+    double score(const SampleProfile& profile, HaplogroupId haplogroup) const;
 
 private:
     struct SampleView;
-    SampleView view(const Profile& profile) const;
-    HaplogroupCall describe(const Profile& profile, const SampleView& sample, HaplogroupId haplogroup, double score) const;
+    SampleView view(const SampleProfile& profile) const;
+    HaplogroupCall describe(const SampleProfile& profile, const SampleView& sample, HaplogroupId haplogroup, double score) const;
 
     const Phylotree& tree_;
 };

@@ -43,7 +43,7 @@ PositionRange parse_range(std::string_view text, std::string_view context) {
 
 }  // namespace
 
-Profile::Profile(const std::vector<std::string>& tokens, std::vector<PositionRange> covered, std::string_view context)
+SampleProfile::SampleProfile(const std::vector<std::string>& tokens, std::vector<PositionRange> covered, std::string_view context)
     : covered_(merged(std::move(covered))) {
     for (const std::string& token : tokens)
         for (std::string& key : mutation_keys(token, context))
@@ -52,7 +52,7 @@ Profile::Profile(const std::vector<std::string>& tokens, std::vector<PositionRan
     keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
 }
 
-bool Profile::covers(int position) const {
+bool SampleProfile::covers(int position) const {
     auto after = std::upper_bound(covered_.begin(), covered_.end(), position,
                                   [](int p, const PositionRange& range) { return p < range.first; });
     return after != covered_.begin() && position <= std::prev(after)->last;

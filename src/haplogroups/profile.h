@@ -15,11 +15,11 @@ struct PositionRange {
 // keys (see mutation_keys.h), sorted and without repeats, hotspots left out, and the positions
 // its sequence covers. Mutations outside the covered ranges are dropped: a sample says nothing
 // about positions it does not cover.
-class Profile {
+class SampleProfile {
 public:
     // Builds a profile from tokens in PhyloTree notation, covering the given ranges (see
     // whole_rcrs() and covered_outside()). Throws KeldoError naming `context` for a token that is not PhyloTree notation.
-    Profile(const std::vector<std::string>& tokens, std::vector<PositionRange> covered, std::string_view context);
+    SampleProfile(const std::vector<std::string>& tokens, std::vector<PositionRange> covered, std::string_view context);
 
     const std::vector<std::string>& keys() const { return keys_; }
     const std::vector<PositionRange>& covered() const { return covered_; }

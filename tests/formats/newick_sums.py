@@ -41,7 +41,7 @@ rows = {}
 with open(mutations_path) as f:
     next(f)
     for line in f:
-        ident, name, role, mutations, missing = line.rstrip("\n").split("\t")
+        ident, name, role, mutations, missing = line.rstrip("\n").split("\t")[:5]
         gaps = set()
         for r in filter(None, missing.split(",")):
             a, _, b = r.partition("-")
@@ -57,10 +57,10 @@ for ident, (role, _, _) in rows.items():
 
 
 def branch_tokens(node):
-    """The FigTree comment [&mutations="..."], read raw: dendropy's own reading of comment
+    """The FigTree comment [&mutations="...",...], read raw: dendropy's own reading of comment
     metadata splits a quoted value at its commas."""
     for comment in node.comments:
-        m = re.fullmatch(r'&mutations="([^"]*)"', comment)
+        m = re.match(r'&mutations="([^"]*)"', comment)
         if m and m.group(1):
             return m.group(1).split(",")
     return []

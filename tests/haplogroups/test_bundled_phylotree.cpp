@@ -22,7 +22,7 @@ TEST(BundledPhylotree, HaplogroupProfilesClassifyAsThemselves) {
         std::vector<std::string> mutations;
         for (const std::string& item : tree.expected(id))
             if (item.back() != '!') mutations.push_back(item);
-        const HaplogroupCall call = classifier.classify(Profile(mutations, whole_rcrs(), tree.name(id)));
+        const HaplogroupCall call = classifier.classify(SampleProfile(mutations, whole_rcrs(), tree.name(id)));
         if (call.haplogroup != id) {
             EXPECT_EQ(tree.expected(call.haplogroup), tree.expected(id)) << tree.name(id);
         }
@@ -32,7 +32,7 @@ TEST(BundledPhylotree, HaplogroupProfilesClassifyAsThemselves) {
 // HG00096 of 1000 Genomes phase 3, as HaploGrep read it: H16a1 with quality 0.9539.
 TEST(BundledPhylotree, RealSampleMatchesHaploGrep) {
     const Phylotree& tree = bundled_phylotree();
-    const Profile profile(split_tokens("152C 263G 750G 1438G 3107d 4769G 8286C 8592A 8860G 10394T 15326G 15340G 16519C"),
+    const SampleProfile profile(split_tokens("152C 263G 750G 1438G 3107d 4769G 8286C 8592A 8860G 10394T 15326G 15340G 16519C"),
                           whole_rcrs(), "HG00096");
     const HaplogroupCall call = HaplogroupClassifier(tree).classify(profile);
     EXPECT_EQ(tree.name(call.haplogroup), "H16a1");

@@ -37,7 +37,7 @@ TEST(HaplogroupClassifier, WeightedKulczynskiOnHandMadeProfiles) {
     const HaplogroupClassifier classifier(tree);
     for (const MeasureCase& c : measure_cases) {
         SCOPED_TRACE(c.what);
-        const Profile profile(split_tokens(c.mutations), c.covered, "test");
+        const SampleProfile profile(split_tokens(c.mutations), c.covered, "test");
         const HaplogroupCall call = classifier.classify(profile);
         EXPECT_EQ(tree.name(call.haplogroup), c.haplogroup);
         EXPECT_NEAR(call.score, c.score, 1e-12);
@@ -50,7 +50,7 @@ TEST(HaplogroupClassifier, WeightedKulczynskiOnHandMadeProfiles) {
 TEST(HaplogroupClassifier, ExpectedAbsenceReportedMissingWhenTheSampleCarriesIt) {
     const Phylotree tree = hand_phylotree();
     const HaplogroupClassifier classifier(tree);
-    const Profile profile(split_tokens("10A 20C 30G 40T 50C 60T"), whole_rcrs(), "test");
+    const SampleProfile profile(split_tokens("10A 20C 30G 40T 50C 60T"), whole_rcrs(), "test");
     // Forced to A1a: 30G! is missing, and 30G is private to it.
     const HaplogroupId a1a = *tree.find("A1a");
     EXPECT_NEAR(classifier.score(profile, a1a), (5.0 / 6 + 5.0 / 7) / 2, 1e-12);
@@ -58,7 +58,7 @@ TEST(HaplogroupClassifier, ExpectedAbsenceReportedMissingWhenTheSampleCarriesIt)
 
 TEST(HaplogroupClassifier, EmptyProfileCoveringNothingGoesToTheRoot) {
     const Phylotree tree = hand_phylotree();
-    const HaplogroupCall call = HaplogroupClassifier(tree).classify(Profile({}, {}, "test"));
+    const HaplogroupCall call = HaplogroupClassifier(tree).classify(SampleProfile({}, {}, "test"));
     EXPECT_EQ(call.haplogroup, 0);
     EXPECT_EQ(call.score, 1.0);
 }

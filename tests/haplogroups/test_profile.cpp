@@ -43,21 +43,21 @@ TEST(MutationKeys, HotspotsPhyloTreeLeavesOut) {
     for (const char* key : {"310.1T", "16182T", "16519A", "525d", "309T", "263G"}) EXPECT_FALSE(is_ignored_hotspot(key)) << key;
 }
 
-TEST(Profile, KeysSortedByPositionWithoutRepeatsHotspotsOrUncoveredPositions) {
-    const Profile profile(split_tokens(" 16519C 8281-8282d\t263G 73G 8282d 315.1C 16000T\n"), {{1, 9000}}, "s");
+TEST(SampleProfile, KeysSortedByPositionWithoutRepeatsHotspotsOrUncoveredPositions) {
+    const SampleProfile profile(split_tokens(" 16519C 8281-8282d\t263G 73G 8282d 315.1C 16000T\n"), {{1, 9000}}, "s");
     EXPECT_EQ(profile.keys(), (Keys{"73G", "263G", "8281d", "8282d"}));
     EXPECT_TRUE(profile.covers(9000));
     EXPECT_FALSE(profile.covers(9001));
 }
 
-TEST(Profile, RangesAsHsdWritesThem) {
+TEST(SampleProfile, RangesAsHsdWritesThem) {
     EXPECT_EQ(parse_ranges("1-16569 ;", "s"), whole_rcrs());
     EXPECT_EQ(parse_ranges("16024-16569;1-576", "s"), (std::vector<PositionRange>{{1, 576}, {16024, 16569}}));
     EXPECT_EQ(parse_ranges("73 74-80; 10-20", "s"), (std::vector<PositionRange>{{10, 20}, {73, 80}}));
     for (const char* bad : {"0-5", "10-5", "a-b", "1-16570", "5-"}) EXPECT_THROW(parse_ranges(bad, "s"), KeldoError) << bad;
 }
 
-TEST(Profile, CoveredOutsideMissingData) {
+TEST(SampleProfile, CoveredOutsideMissingData) {
     EXPECT_EQ(covered_outside({}), whole_rcrs());
     EXPECT_EQ(covered_outside({{1, 100}, {16500, 16569}, {50, 120}}), (std::vector<PositionRange>{{121, 16499}}));
     EXPECT_TRUE(covered_outside(whole_rcrs()).empty());

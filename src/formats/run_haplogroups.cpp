@@ -1,0 +1,77 @@
+#include "formats/run_haplogroups.h"
+
+#include "formats/haplogroup_calls.h"
+#include "formats/node_profiles.h"
+#include "formats/phylotree_notation.h"
+#include "haplogroups/bundled_phylotree.h"
+#include "haplogroups/mutation_keys.h"
+#include "haplogroups/top_level.h"
+#include "platform/error.h"
+#include "platform/text.h"
+
+namespace {
+
+void require_rcrs_coordinates(const RunTree& tree) {
+    const std::size_t length = ungapped_reference(reference_row(tree)).size();
+    if (length == static_cast<std::size_t>(rcrs_length)) return;
+    const std::string name = tree.reference >= 0 ? tree.samples[tree.reference].name : std::string("(none)");
+    throw KeldoError("haplogroups need rCRS (" + std::to_string(rcrs_length) + " bases) as the reference; reference " +
+                     quoted(name) + " has " + std::to_string(length));
+}
+
+// The classified inputs (every input with a node), in input order.
+std::vector<int> classified_inputs(const RunTree& tree) {
+    std::vector<int> inputs;
+    for (int input = 0; input < static_cast<int>(tree.samples.size()); ++input)
+        if (tree.node_of_input[input] >= 0) inputs.push_back(input);
+    return inputs;
+}
+
+SampleMutations mutations_of(const RunTree& tree, int input, const VariantProfile& profile) {
+    SampleMutations sample{tree.samples[input].name, {}, {}};
+    for (const Difference& d : profile.differences) sample.tokens.push_back(phylotree_token(d));
+    for (const MissingRange& r : profile.missing) sample.missing.emplace_back(r.first, r.last);
+    return sample;
+}
+
+}  // namespace
+
+RunHaplogroups classify_run(const RunTree& tree, RunProfiles& run_profiles) {
+    require_rcrs_coordinates(tree);
+    const Phylotree& phylotree = bundled_phylotree();
+    const std::vector<VariantProfile>& profiles = run_profiles.at(IndelPlacement::three_prime);
+    const std::vector<int> inputs = classified_inputs(tree);
+    std::vector<SampleMutations> samples;
+    samples.reserve(inputs.size());
+    for (int input : inputs) samples.push_back(mutations_of(tree, input, profiles[tree.node_of_input[input]]));
+    const HaplogroupCalls calls = call_haplogroups(phylotree, samples);
+
+    RunHaplogroups run;
+    run.by_input.resize(tree.samples.size());
+    SampleTree sample_tree;
+    sample_tree.haplogroup.resize(tree.nodes.size());
+    for (const RunNode& node : tree.nodes) sample_tree.parent.push_back(node.parent);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        run.by_input[inputs[i]] = calls.calls[i];
+        sample_tree.haplogroup[tree.node_of_input[inputs[i]]] = calls.ids[i];
+    }
+
+    for (const CladeName& clade : name_clades(phylotree, sample_tree)) {
+        run.node_label.push_back(clade.haplogroup ? phylotree.name(*clade.haplogroup) : "");
+        run.node_top.push_back(clade.haplogroup ? top_level_haplogroup(run.node_label.back()) : "");
+        run.clade_samples.push_back(clade.samples);
+    }
+    const std::vector<SplitHaplogroup> splits = find_split_haplogroups(phylotree, sample_tree);
+    for (const SplitHaplogroup& split : splits) run.split.push_back(phylotree.name(split.haplogroup));
+
+    std::vector<std::string> names;
+    HaplogroupCalls sample_calls;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (tree.role(inputs[i]) != SampleRole::sample) continue;
+        names.push_back(tree.samples[inputs[i]].name);
+        sample_calls.calls.push_back(calls.calls[i]);
+        sample_calls.ids.push_back(calls.ids[i]);
+    }
+    run.summary = haplogroup_summary_lines(phylotree, names, sample_calls, splits);
+    return run;
+}
