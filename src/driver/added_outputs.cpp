@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "driver/picture_outputs.h"
 #include "formats/run_tree_from_familytree.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -31,6 +32,7 @@ std::vector<OptionSpec> added_output_options(bool with_names_file) {
         {0, "hsd", nullptr, "KELDO_haplogrep.hsd: the same profiles as HaploGrep input"},
         {0, "vcf", nullptr, "KELDO.vcf: the samples' variants as VCF 4.2 (contig chrM)"},
     };
+    for (const OptionSpec& row : picture_options()) rows.push_back(row);
     if (with_names_file)
         rows.push_back({0, "names", "FILE", "sample names from the KELDO_samples.tsv of the run (else indices)"});
     return rows;
@@ -44,6 +46,7 @@ ExportSelection added_outputs_from(const CommandLine& line) {
     selection.mutations |= line.has("mutations");
     selection.hsd |= line.has("hsd");
     selection.vcf |= line.has("vcf");
+    pictures_from(line, selection);
     selection.names_file = line.value("names");
     if (line.has("names") && selection.names_file.empty()) throw UsageError("option \"--names\" needs a file name");
     return selection;
@@ -56,4 +59,5 @@ void add_output_writers(std::vector<OutputFileWriter>& writers, const familytree
         std::make_shared<const RunTree>(snapshot_run(tree, std::move(samples), tree.nseq - 2, tree.nseq - 1));
     for (ExportFile& file : export_files(snapshot, selection))
         writers.push_back({file.name, [file](const std::string& path) { write_stream_file(path, file); }});
+    add_picture_writers(writers, snapshot, selection, nullptr);
 }

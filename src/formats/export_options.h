@@ -16,8 +16,12 @@ struct ExportSelection {
     bool hsd = false;
     bool vcf = false;
     std::string names_file;  // keldo-tree: names from an earlier run's KELDO_samples.tsv
+    // Pictures of the tree, drawn by the view layer: KELDO_tree.html and KELDO_tree.svg.
+    bool html = false;
+    bool svg = false;
+    int svg_collapse_rows = 0;  // 0: every leaf in the figure; else clades collapse to fit
 
-    bool any() const { return samples || newick || mutations || hsd || vcf; }
+    bool any() const { return samples || newick || mutations || hsd || vcf || html || svg; }
     void select_all() { samples = newick = mutations = hsd = vcf = true; }
 };
 
