@@ -107,7 +107,8 @@ TEST(RunView, SampleDetailsCarryTheCallAndMissingRanges) {
         EXPECT_TRUE(details["s4"].missing_ranges.empty());
         EXPECT_EQ(details["s0"].haplogroup, h ? "H1" : "");
         EXPECT_EQ(details["s0"].score.has_value(), h != nullptr);
-        EXPECT_EQ(details["s5"].private_mutations, h ? std::vector<std::string>{"1G", "9T"} : std::vector<std::string>{});
+        const std::vector<std::string> private_of_s5 = h ? std::vector<std::string>{"1G", "9T"} : std::vector<std::string>{};
+        EXPECT_EQ(details["s5"].private_mutations, private_of_s5);
         EXPECT_EQ(details["s4"].haplogroup, "");  // not classified
     }
 }
