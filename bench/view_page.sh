@@ -1,14 +1,16 @@
 #!/bin/sh
 # Times the tree view in headless chromium on a simulated run of 2,000 sequences (or as many
-# as given): the page's own clock from navigation start to the end of its first frame, the
-# mean time of a redraw after zooming, searching and expanding, and the size of the file.
-# Fails when the first frame takes 2 s or more or the file reaches 3 MB.
+# as given), drawn by keldo itself (keldo --html --svg, sample names from the FASTA headers):
+# the page's own clock from navigation start to the end of its first frame, the mean time of
+# a redraw after zooming, searching and expanding, and the size of the file. Fails when the
+# first frame takes 2 s or more or the file reaches 3 MB. The SVG figure must pass xmllint and
+# render with rsvg-convert (when they are installed).
 #
-#   bench/view_page.sh <build dir with keldo and view_pages> [<sequences> | random:<leaves>] [<work dir>]
+#   bench/view_page.sh <build dir with keldo> [<sequences> | random:<leaves>] [<work dir>]
 #
-# random:50000 times a random tree of that many leaves instead (no limits checked): keldo
-# itself stops at 2,000 sequences, the page is meant to stay usable far beyond.
-# The build dir is one configured with -DKELDO_BENCH=ON (view_pages is a benchmark target).
+# random:50000 times a random tree of that many leaves instead (no limits checked), drawn by
+# the view_pages benchmark target (a build dir configured with -DKELDO_BENCH=ON): the page is
+# meant to stay usable far beyond the trees of a run.
 set -eu
 build=$(cd "$1" && pwd)
 count=${2:-2000}
@@ -21,11 +23,14 @@ case "$count" in
 random:*)
     "$build/view_pages" --random "${count#random:}" pages ;;
 *)
-    if [ ! -f sim/KELDO_tree.txt ]; then
-        python3 "$tools/simulate.py" --out sim -n $((count - 2)) --seed 16 >/dev/null
-        (cd sim && "$build/keldo" f samples.fasta ref.fasta root.fasta </dev/null >/dev/null)
-    fi
-    "$build/view_pages" sim/KELDO_tree.txt pages sim/names.tsv ;;
+    [ -f sim/samples.fasta ] || python3 "$tools/simulate.py" --out sim -n $((count - 2)) --seed 16 >/dev/null
+    start=$(date +%s.%N)
+    "$build/keldo" -q --html --svg -o pages f sim/samples.fasta sim/ref.fasta sim/root.fasta </dev/null >/dev/null
+    echo "keldo_run_s=$(echo "$(date +%s.%N) - $start" | bc)"
+    if command -v xmllint >/dev/null; then xmllint --noout pages/KELDO_tree.svg && echo "svg_xmllint=ok"; fi
+    if command -v rsvg-convert >/dev/null; then
+        rsvg-convert -o pages/KELDO_tree.svg.png pages/KELDO_tree.svg && echo "svg_rsvg=ok"
+    fi ;;
 esac
 cat >pages/harness.html <<'HTML'
 <!DOCTYPE html><html><body><pre id="result">pending</pre>

@@ -1,48 +1,22 @@
-// Writes the tree view's two pictures (KELDO_tree.html, KELDO_tree.svg) of a saved tree, for
-// the page benchmark (bench/view_page.sh) and for looking at them by hand.
+// Writes the tree view's two pictures (KELDO_tree.html, KELDO_tree.svg) of a random tree of
+// any size with haplogroup-like labels, for the page benchmark (bench/view_page.sh): keldo
+// itself draws the pictures of real runs (--html, --svg), this shows how the page copes with
+// trees larger than a run holds, such as 50,000 leaves.
 //
-//   view_pages <tree file> <output folder> [<names.tsv>] [<svg row limit>]
-//   view_pages --random <leaves> <output folder>
-//
-// names.tsv (as tools/simulate.py writes it: a header, then "index<TAB>name...") replaces
-// the sequence indices by names. The optional row limit collapses the SVG's clades. --random
-// draws a random tree of any size instead (keldo itself stops at 2,000 sequences), to see how
-// the page copes with 50,000 leaves.
+//   view_pages --random <leaves> <output folder> [<svg row limit>]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
-#include "tree/familytree.h"
-#include "view/familytree_view.h"
 #include "view/html_view.h"
 #include "view/svg_view.h"
 
 namespace {
-
-void apply_names(TreeView& view, const char* path) {
-    std::ifstream in(path);
-    if (!in) throw KeldoError(std::string("cannot read \"") + path + "\"");
-    std::string line;
-    std::getline(in, line);  // header
-    std::vector<std::string> names;
-    while (std::getline(in, line)) {
-        const size_t tab = line.find('\t');
-        const size_t end = line.find('\t', tab + 1);
-        if (tab != std::string::npos) names.push_back(line.substr(tab + 1, end - tab - 1));
-    }
-    for (ViewNode& node : view.nodes) {
-        if (!node.is_sample) continue;
-        const size_t index = std::stoul(node.name);
-        if (index < names.size()) node.name = names[index];
-    }
-}
 
 void label_clades(TreeView& view);
 
@@ -137,23 +111,13 @@ void write_pages(const TreeView& view, const char* folder, const SvgOptions& opt
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 5) {
-        std::fputs("usage: view_pages <tree file> <output folder> [<names.tsv>] [<svg row limit>]\n", stderr);
+    if ((argc != 4 && argc != 5) || std::string(argv[1]) != "--random") {
+        std::fputs("usage: view_pages --random <leaves> <output folder> [<svg row limit>]\n", stderr);
         return 2;
     }
     try {
-        if (std::string(argv[1]) == "--random") {
-            write_pages(random_view(std::max(1, std::atoi(argv[2]))), argv[3], {});
-            return 0;
-        }
-        auto tree = std::make_unique<familytree>();
-        tree->load_tree(argv[1]);
-        tree->SetCRS(tree->nseq - 2);
-        TreeView view = view_from_familytree(*tree);
-        view.title = std::filesystem::path(argv[1]).parent_path().filename().string();
-        if (argc >= 4 && argv[3][0] != '\0') apply_names(view, argv[3]);
         const SvgOptions options{.collapse_to_rows = argc == 5 ? std::atoi(argv[4]) : 0};
-        write_pages(view, argv[2], options);
+        write_pages(random_view(std::max(1, std::atoi(argv[2]))), argv[3], options);
     } catch (const KeldoError& error) {
         std::fprintf(stderr, "view_pages: error: %s\n", error.what());
         return 1;

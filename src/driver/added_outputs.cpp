@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "driver/picture_outputs.h"
+#include "formats/run_haplogroups.h"
 #include "formats/run_tree_from_familytree.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -34,6 +36,7 @@ std::vector<OptionSpec> added_output_options(bool with_names_file) {
         {0, "haplogroups", nullptr,
          "KELDO_haplogroups.tsv: every sample's PhyloTree 17 haplogroup; names the clades in the files above"},
     };
+    for (const OptionSpec& row : picture_options()) rows.push_back(row);
     if (with_names_file)
         rows.push_back({0, "names", "FILE", "sample names from the KELDO_samples.tsv of the run (else indices)"});
     return rows;
@@ -48,6 +51,7 @@ ExportSelection added_outputs_from(const CommandLine& line) {
     selection.hsd |= line.has("hsd");
     selection.vcf |= line.has("vcf");
     selection.haplogroups |= line.has("haplogroups");
+    pictures_from(line, selection);
     selection.names_file = line.value("names");
     if (line.has("names") && selection.names_file.empty()) throw UsageError("option \"--names\" needs a file name");
     return selection;
@@ -56,10 +60,13 @@ ExportSelection added_outputs_from(const CommandLine& line) {
 std::shared_ptr<RunExports> add_output_writers(std::vector<OutputFileWriter>& writers, const familytree& tree,
                                                std::vector<RunSample> samples, const ExportSelection& selection) {
     if (!selection.any()) return nullptr;
-    auto run = std::make_shared<RunExports>(
-        std::make_shared<const RunTree>(snapshot_run(tree, std::move(samples), tree.nseq - 2, tree.nseq - 1)));
+    auto snapshot =
+        std::make_shared<const RunTree>(snapshot_run(tree, std::move(samples), tree.nseq - 2, tree.nseq - 1));
+    auto run = std::make_shared<RunExports>(snapshot);
     for (ExportFile& file : export_files(run, selection))
         writers.push_back({file.name, [file](const std::string& path) { write_stream_file(path, file); }});
+    // The pictures classify the run themselves: a picture without haplogroup colours says less.
+    add_picture_writers(writers, snapshot, selection, classify_run);
     return run;
 }
 

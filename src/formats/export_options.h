@@ -20,9 +20,13 @@ struct ExportSelection {
     bool vcf = false;
     bool haplogroups = false;  // KELDO_haplogroups.tsv, and the calls in the files above
     std::string names_file;    // keldo-tree: names from an earlier run's KELDO_samples.tsv
+    // Pictures of the tree, drawn by the view layer: KELDO_tree.html and KELDO_tree.svg.
+    bool html = false;
+    bool svg = false;
+    int svg_collapse_rows = 0;  // 0: every leaf in the figure; else clades collapse to fit
 
-    bool any() const { return samples || newick || mutations || hsd || vcf || haplogroups; }
-    void select_all() { samples = newick = mutations = hsd = vcf = haplogroups = true; }
+    bool any() const { return samples || newick || mutations || hsd || vcf || haplogroups || html || svg; }
+    void select_all() { samples = newick = mutations = hsd = vcf = haplogroups = html = svg = true; }
 };
 
 // File names of the exchange files.

@@ -51,7 +51,8 @@ TEST(ExportsRun, ExampleRunWritesConsistentExchangeFiles) {
     const std::string again = dir.at("again");
     ASSERT_TRUE(command_works(shell_quoted(tree_tool) + " --all-outputs --names " + shell_quoted(dir.at("KELDO_samples.tsv")) + " " +
                               shell_quoted(dir.at("KELDO_tree.txt")) + " " + shell_quoted(again)));
-    for (const char* name : {"KELDO_tree.nwk", "KELDO_mutations.tsv", "KELDO_haplogrep.hsd", "KELDO.vcf"})
+    for (const char* name : {"KELDO_tree.nwk", "KELDO_mutations.tsv", "KELDO_haplogrep.hsd", "KELDO.vcf", "KELDO_tree.html",
+                             "KELDO_tree.svg"})
         EXPECT_TRUE(read_whole_file(dir.at(name)) == read_whole_file(again + "/" + name)) << name;
     if (!not_checked.empty()) GTEST_SKIP() << "not checked here: " << not_checked;
 }

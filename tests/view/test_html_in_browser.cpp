@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/keldo_run.h"
 #include "view/html_view.h"
 #include "view/svg_view.h"
 #include "view/text_escape.h"
@@ -129,9 +131,8 @@ struct Plan {
     int sample;   // a sample whose label is clicked
 };
 
-std::map<std::string, std::string> run_harness(const TreeView& view, const Plan& plan) {
-    ScratchDir dir;
-    write_html_view(view, dir.at("KELDO_tree.html"));
+// Works the page KELDO_tree.html in `dir` through the harness, which it writes beside it.
+std::map<std::string, std::string> run_harness(const ScratchDir& dir, const Plan& plan) {
     std::string page = harness;
     page.replace(page.find("PLAN"), 4,
                  "{\"search\":" + json_string(plan.search) + ",\"branch\":" + std::to_string(plan.branch) +
@@ -181,16 +182,57 @@ void expect_tree_interactions(const TreeView& view, const Plan& plan, std::map<s
     EXPECT_EQ(split(results["after_expand"]), samples);
 }
 
-TEST(HtmlViewInBrowser, ExamplePageDrawsSearchesShowsDetailsAndCollapses) {
+// The bundled example run through keldo with its pictures, once for the tests below.
+class ExampleRunPictures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        run_ = new ScratchDir();
+        const std::string examples = std::string(KELDO_SOURCE_DIR) + "/examples/";
+        const auto run = keldo_run::run_keldo(*run_, {"--html", "--svg", "--samples", "f", examples + "global-genbank-45.fasta",
+                                                      examples + "rCRS.fasta", examples + "RSRS.fasta"});
+        status_ = run.status;
+        err_ = run.err;
+    }
+    static void TearDownTestSuite() {
+        delete run_;
+        run_ = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(status_, 0) << err_; }
+
+    static const ScratchDir& run() { return *run_; }
+
+private:
+    static inline ScratchDir* run_ = nullptr;
+    static inline int status_ = -1;
+    static inline std::string err_;
+};
+
+// keldo's page is the example's model, drawn, searched, clicked and collapsed by its names.
+TEST_F(ExampleRunPictures, PageDrawsSearchesShowsDetailsAndCollapses) {
     if (!headless_chromium::available()) GTEST_SKIP() << "chromium is not installed; the browser test needs it";
-    const TreeView view = example_view();
-    const Plan plan{"17", inner_node_with_mutations(view, children_of(view)), node_named(view, "17")};
+    const TreeView view = example_classified_view();
+    std::ostringstream expected;
+    write_html_view(view, expected);
+    ASSERT_TRUE(read_whole_file(run().at("KELDO_tree.html")) == expected.str()) << "keldo's page is not the example's model";
+    const Plan plan{"km986608", inner_node_with_mutations(view, children_of(view)), node_named(view, "FJ713601.1")};
     ASSERT_GE(plan.branch, 0);
-    auto results = run_harness(view, plan);
+    ASSERT_GE(plan.sample, 0);
+    auto results = run_harness(run(), plan);
     expect_tree_interactions(view, plan, results);
-    EXPECT_EQ(results["search"], "17");
+    EXPECT_EQ(results["search"], "KM986608.1");
     EXPECT_EQ(results["search_count"], "1 match");
-    EXPECT_EQ(results["legend"], "(hidden)");
+    EXPECT_NE(results["legend"].find("L3"), std::string::npos);  // clades coloured by top-level haplogroup
+}
+
+// keldo-tree draws the same pictures from the tree file, given the run's samples table.
+TEST_F(ExampleRunPictures, KeldoTreeWithNamesDrawsTheSamePictures) {
+    ScratchDir again;
+    const auto run_tree = keldo_run::run_shell(
+        again, keldo_run::program_command(KELDO_TREE_BINARY, {"--html", "--svg", "--names", run().at("KELDO_samples.tsv"),
+                                                              run().at("KELDO_tree.txt"), "."}));
+    ASSERT_EQ(run_tree.status, 0) << run_tree.err;
+    for (const char* file : {"KELDO_tree.html", "KELDO_tree.svg"})
+        EXPECT_TRUE(read_whole_file(again.at(file)) == read_whole_file(run().at(file))) << file << " differs";
 }
 
 // With haplogroups: the search finds a clade's samples by its label, the legend lists the
@@ -204,7 +246,9 @@ TEST(HtmlViewInBrowser, LabelledTreeSearchesByHaplogroupAndShowsSampleDetails) {
     details.private_mutations = {"T16519C", "A3107d"};
     details.missing_ranges = {"16182-16193"};
     const Plan plan{"b2", node_named(view, "B"), sample};
-    auto results = run_harness(view, plan);
+    ScratchDir dir;
+    write_html_view(view, dir.at("KELDO_tree.html"));
+    auto results = run_harness(dir, plan);
     expect_tree_interactions(view, plan, results);
     const std::set<std::string> b2 = samples_below(view, node_named(view, "B2"));
     EXPECT_EQ(split(results["search"]), b2);
@@ -215,19 +259,15 @@ TEST(HtmlViewInBrowser, LabelledTreeSearchesByHaplogroupAndShowsSampleDetails) {
                                                                              << results["sample_details"];
 }
 
-// Chromium draws the page and the SVG figure; the screenshots stay as test artifacts.
-TEST(HtmlViewInBrowser, ScreenshotsOfTheExamplePageAndFigureAreSaved) {
+// Chromium draws keldo's page and figure; the screenshots stay as test artifacts.
+TEST_F(ExampleRunPictures, ScreenshotsOfThePageAndFigureAreSaved) {
     if (!headless_chromium::available()) GTEST_SKIP() << "chromium is not installed; the browser test needs it";
-    ScratchDir dir;
-    const TreeView view = example_view();
-    write_html_view(view, dir.at("KELDO_tree.html"));
-    write_svg_view(view, dir.at("KELDO_tree.svg"));
     const std::filesystem::path artifacts = std::filesystem::current_path() / "test-artifacts";
     std::filesystem::create_directories(artifacts);
     for (const char* file : {"KELDO_tree.html", "KELDO_tree.svg"}) {
         const std::string shot = (artifacts / (std::string(file) + ".png")).string();
         std::filesystem::remove(shot);
-        const auto run = headless_chromium::run(dir.at(file), {"--screenshot=" + shot});
+        const auto run = headless_chromium::run(ExampleRunPictures::run().at(file), {"--screenshot=" + shot});
         ASSERT_EQ(run.status, 0) << file << "\n" << run.err;
         ASSERT_TRUE(std::filesystem::exists(shot)) << file << "\n" << run.err;
         EXPECT_GT(std::filesystem::file_size(shot), 10000u) << file;

@@ -1,0 +1,96 @@
+#include "driver/picture_outputs.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "formats/node_profiles.h"
+#include "platform/text.h"
+#include "view/html_view.h"
+#include "view/run_view.h"
+#include "view/svg_view.h"
+
+namespace {
+
+// The picture's title: the name of the file the samples came from (without .fasta or
+// .fasta.gz), or of their folder when they came from several files; "" when unknown. The
+// reference and the root may come from files of their own and do not count.
+std::string title_of(const RunTree& tree) {
+    std::string source;
+    for (int i = 0; i < static_cast<int>(tree.samples.size()); ++i) {
+        if (tree.role(i) != SampleRole::sample || tree.samples[i].source.empty()) continue;
+        if (source.empty()) source = tree.samples[i].source;
+        if (tree.samples[i].source != source)
+            return std::filesystem::path(source).parent_path().filename().string();
+    }
+    std::string name = std::filesystem::path(source).filename().string();
+    for (const std::string ending : {".gz", ".fasta", ".FASTA"})
+        if (name.size() > ending.size() && name.ends_with(ending)) name.resize(name.size() - ending.size());
+    return name;
+}
+
+// The model both pictures draw, made once for whichever is written first.
+class SharedPicture {
+public:
+    SharedPicture(std::shared_ptr<const RunTree> tree, RunClassifier classify)
+        : tree_(std::move(tree)), classify_(classify) {}
+
+    const TreeView& view() {
+        if (!view_) {
+            RunProfiles profiles(*tree_);
+            std::optional<RunHaplogroups> haplogroups;
+            if (classify_ != nullptr) haplogroups = classify_(*tree_, profiles);
+            view_ = view_from_run(*tree_, profiles, haplogroups ? &*haplogroups : nullptr);
+            view_->title = title_of(*tree_);
+        }
+        return *view_;
+    }
+
+private:
+    std::shared_ptr<const RunTree> tree_;
+    RunClassifier classify_;
+    std::optional<TreeView> view_;
+};
+
+int collapse_rows_from(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    const long rows = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || rows < 1 || rows > 1000000)
+        throw UsageError("option \"--svg-collapse\" needs a number of rows, 1 or more, not " + ::quoted(text));
+    return static_cast<int>(rows);
+}
+
+}  // namespace
+
+std::vector<OptionSpec> picture_options() {
+    return {
+        {0, "html", nullptr, "KELDO_tree.html: the tree to explore in a browser (one file, no network)"},
+        {0, "svg", nullptr, "KELDO_tree.svg: the tree as a figure for print, every leaf labelled"},
+        {0, "svg-collapse", "N", "KELDO_tree.svg with clades drawn as their haplogroup, at most N rows"},
+    };
+}
+
+void pictures_from(const CommandLine& line, ExportSelection& selection) {
+    const bool all = line.has("all-outputs");
+    selection.html = all || line.has("html");
+    selection.svg = all || line.has("svg") || line.has("svg-collapse");
+    if (line.has("svg-collapse")) selection.svg_collapse_rows = collapse_rows_from(line.value("svg-collapse"));
+}
+
+void add_picture_writers(std::vector<OutputFileWriter>& writers, std::shared_ptr<const RunTree> tree,
+                         const ExportSelection& selection, RunClassifier classify) {
+    if (!selection.html && !selection.svg) return;
+    auto picture = std::make_shared<SharedPicture>(std::move(tree), classify);
+    if (selection.html)
+        writers.push_back({html_view_file_name, [picture](const std::string& path) { write_html_view(picture->view(), path); }});
+    if (selection.svg) {
+        const SvgOptions options{.collapse_to_rows = selection.svg_collapse_rows};
+        writers.push_back({svg_view_file_name, [picture, options](const std::string& path) {
+                               write_svg_view(picture->view(), path, options);
+                           }});
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "driver/command_line.h"
+#include "driver/pipeline.h"
+#include "formats/export_options.h"
+#include "formats/run_haplogroups.h"
+
+// The pictures of the tree (KELDO_tree.html to explore, KELDO_tree.svg to print), written
+// beside a run's files when asked for, by keldo and keldo-tree alike.
+
+// The option rows: --html, --svg, --svg-collapse N.
+std::vector<OptionSpec> picture_options();
+
+// Reads those options into `selection` (--all-outputs selects both pictures). Throws
+// UsageError for a --svg-collapse value that is not a whole number of at least 1.
+void pictures_from(const CommandLine& line, ExportSelection& selection);
+
+// Classifies a run's samples; the pictures take their colours and clade labels from it.
+using RunClassifier = RunHaplogroups (*)(const RunTree&, RunProfiles&);
+
+// Appends the selected pictures' writers. Both draw one model of the tree, made when the
+// first of them is written; with a classifier that model carries haplogroup colours, labels
+// and each sample's call (null: neither).
+void add_picture_writers(std::vector<OutputFileWriter>& writers, std::shared_ptr<const RunTree> tree,
+                         const ExportSelection& selection, RunClassifier classify);
