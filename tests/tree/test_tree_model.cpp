@@ -28,9 +28,9 @@ struct SmallTree {
         familytree::join_tree(grandchild, child, 0);
         child->markers->next = tree.new_marker(1, 'A', 'C', tree.new_marker(4, 'A', '-', nullptr));
         grandchild->markers->next = tree.new_marker(1, 'C', 'G', nullptr);
-        tree.seq_nodes[0] = root;
-        tree.seq_nodes[1] = child;
-        tree.seq_nodes[2] = grandchild;
+        tree.set_node_of(0, root);
+        tree.set_node_of(1, child);
+        tree.set_node_of(2, grandchild);
     }
 };
 
