@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/staged_files.h"
 #include "platform/text.h"
+#include "platform/threads.h"
 #include "sequences/dna_data.h"
 #include "sequences/partial_sequences.h"
 #include "tree/familytree.h"
@@ -40,13 +41,29 @@ const char description[] =
 const std::vector<OptionSpec> options = {
     {'o', "out-dir", "DIR", "write the output files into DIR (created when missing)"},
     {'q', "quiet", nullptr, "no per-sequence lines, progress or warnings; errors are still shown"},
+    {'\0', "threads", "N", "use N threads (default: every core); the output is the same for every N"},
 };
 
 struct Settings {
     InputPaths input;
     std::string out_dir;  // "" for the working directory
     bool quiet = false;
+    int threads = default_thread_count();
 };
+
+// The value of --threads: a whole number from 1 up.
+int thread_count(const std::string& text) {
+    std::size_t used = 0;
+    long long count = 0;
+    try {
+        count = std::stoll(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || count < 1 || count > 4096)
+        throw UsageError("option \"--threads\" needs a whole number from 1 to 4096, not " + quoted(text));
+    return static_cast<int>(count);
+}
 
 Settings settings_from(const CommandLine& line) {
     const auto& args = line.arguments;
@@ -62,6 +79,7 @@ Settings settings_from(const CommandLine& line) {
     settings.out_dir = line.value("out-dir");
     if (line.has("out-dir") && settings.out_dir.empty()) throw UsageError("option \"--out-dir\" needs a folder name");
     settings.quiet = line.has("quiet");
+    if (line.has("threads")) settings.threads = thread_count(line.value("threads"));
     return settings;
 }
 
@@ -94,7 +112,7 @@ int run(const Settings& settings) {
         });
     }
     auto aligned = aligned_sequences(*tree);
-    write_run_files(run_file_writers(*tree, *aligned), settings.out_dir);
+    write_run_files(run_file_writers(*tree, *aligned), settings.out_dir, settings.threads);
     const std::time_t end = std::time(nullptr);
     std::printf("\nRunning time = %ld seconds", static_cast<long>(end - start));
 
