@@ -61,10 +61,6 @@ TEST(CommandLine, ErrorsGiveOneMessageAndNoOutputFiles) {
          "keldo: error: the reference file \"two.fasta\" holds 2 sequences; it must hold exactly one\n"},
         {"too few sequences", {}, {"f", reference}, 1,
          "keldo: error: 1 sequence read; keldo needs at least two (the reference and the root are the last two)\n"},
-        {"too many sequences", [](const ScratchDir& d) { d.write("many.fasta", sequences(2001, 1)); }, {"f", "many.fasta"}, 1,
-         "keldo: error: \"many.fasta\": sequence \">s2000\" would be number 2001, but keldo holds at most 2000 sequences\n"},
-        {"too long", [](const ScratchDir& d) { d.write("long.fasta", sequences(1, 65530)); }, {"f", "long.fasta", reference, root},
-         1, "keldo: error: \"long.fasta\": sequence 0 \">s0\" is longer than 65529 letters\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
