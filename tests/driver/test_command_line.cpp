@@ -88,11 +88,10 @@ TEST(CommandLine, FailureWhileBuildingTheTreeNamesTheSequence) {
     dir.write("in.fasta", ">sample\n" + x.substr(0, 10000) + z + x.substr(10000) + "\n>ref\n" + x + "\n>root one\n" +
                               x.substr(0, 25000) + w + x.substr(25000) + "\n");
     KeldoRun run = run_keldo(dir, {"f", "in.fasta"});
-    EXPECT_EQ(run.status, 1);
-    const std::string prefix = "keldo: error: while adding sequence 2 (>root one): ";
-    EXPECT_EQ(run.err.substr(0, prefix.size()), prefix) << run.err;
+    // A frame of 67,000 columns was once refused here; the frame now grows and the run ends well.
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, 19), "\n3 sequences read.\n");
-    for (const char* name : output_files) EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
+    for (const char* name : output_files) EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
 }
 
 TEST(CommandLine, DirectoryWithoutPermissions) {

@@ -82,6 +82,7 @@ TEST(TreeModel, JoinTreeWithNullArguments) {
 TEST(TreeModel, ControlRegionWeights) {
     familytree tree;
     tree.Is_human_mtdna();
+    tree.reserve_columns(70000);  // sites of a grown frame are weighed by the same rule
     const std::pair<int, int> cases[] = {{0, 0},     {575, 0},   {576, 1},   {16022, 1},
                                          {16023, 0}, {16575, 0}, {16576, 1}, {65529, 1}};
     for (auto [site, weight] : cases) EXPECT_EQ(tree.site_weight[site], weight) << "site " << site;
