@@ -74,7 +74,7 @@ TEST(CommandLine, ErrorsGiveOneMessageAndNoOutputFiles) {
     }
 }
 
-TEST(CommandLine, FailureWhileBuildingTheTreeNamesTheSequence) {
+TEST(CommandLine, FrameBeyondTheOldCapBuilds) {
     // Two insertions of 16,000 letters at different places of a 35,000-letter reference
     // open more columns than the frame holds when the root, the third sequence, comes in.
     std::mt19937 random(7);
