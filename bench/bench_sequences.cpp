@@ -55,17 +55,17 @@ struct FullStore {
     FullStore() {
         DNAdata input;
         const int genomes = input.SequenceFileOpen(genome_path.c_str());
-        for (int i = 0; i < DNAdata::max_sequences; ++i)
+        for (int i = 0; i < 2000; ++i)
             store.AddSequence(input.GetSeq(i % genomes), std::to_string(i).c_str());
-        positions.resize(DNAdata::text_width);
-        for (int p = 0; p < DNAdata::text_width; ++p) positions[p] = p + 1;
+        positions.resize(65530);
+        for (int p = 0; p < 65530; ++p) positions[p] = p + 1;
     }
 };
 
 void BM_SaveSiteID(benchmark::State& state) {
     static FullStore full;
     const std::string path = output_path("bench_keldo_loci.txt");
-    for (auto _ : state) full.store.SaveSiteID(path.c_str(), full.positions.data(), 0, DNAdata::max_sequences - 1);
+    for (auto _ : state) full.store.SaveSiteID(path.c_str(), full.positions.data(), 0, 1999);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
     std::filesystem::remove(path);
 }

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         std::vector<Record> samples = read_fasta(argv[1]);
         Record reference = read_fasta(argc == 4 ? argv[2] : source_dir + "/examples/rCRS.fasta").at(0);
         Record root = read_fasta(argc == 4 ? argv[3] : source_dir + "/examples/RSRS.fasta").at(0);
-        const int max_samples = familytree::max_sequences - 2;
+        const int max_samples = 1998;
         if (static_cast<int>(samples.size()) > max_samples) samples.resize(max_samples);
         const int n = static_cast<int>(samples.size()) + 2;
         std::printf("%d samples from %s\n", n - 2, argv[1]);

@@ -26,7 +26,7 @@ void check_tree(const familytree& tree) {
         const phylonode* next;
         if (came_from == node->parent) {
             if (node->id >= 0) {
-                if (tree.seq_nodes[node->id] != node) std::abort();
+                if (tree.node_of(node->id) != node) std::abort();
                 ++sequences;
             }
             next = node->lchild ? node->lchild : node->rchild ? node->rchild : node->parent;

@@ -40,7 +40,7 @@ public:
 class LocalAlignment {
 public:
     static constexpr int wordLength = seeds::word_length;
-    static constexpr unsigned int poolPositions = limits::sequence_buffer;  // word starts held without growing
+    static constexpr unsigned int poolPositions = 1 << 16;  // word starts held before the pool first grows
 
     const char* seqA = nullptr;
     const char* seqB = nullptr;

@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/staged_files.h"
 #include "platform/text.h"
+#include "platform/threads.h"
 #include "sequences/dna_data.h"
 #include "sequences/partial_sequences.h"
 #include "tree/familytree.h"
@@ -45,6 +46,7 @@ std::vector<OptionSpec> keldo_options() {
     std::vector<OptionSpec> rows = {
         {'o', "out-dir", "DIR", "write the output files into DIR (created when missing)"},
         {'q', "quiet", nullptr, "no per-sequence lines, progress or warnings; errors are still shown"},
+        {'\0', "threads", "N", "use N threads (default: every core); the output is the same for every N"},
     };
     for (const OptionSpec& row : added_output_options(false)) rows.push_back(row);
     for (const OptionSpec& row : optimize_options()) rows.push_back(row);
@@ -57,7 +59,22 @@ struct Settings {
     bool quiet = false;
     ExportSelection added;  // files written besides the four
     OptimizeRequest optimize;
+    int threads = default_thread_count();
 };
+
+// The value of --threads: a whole number from 1 up.
+int thread_count(const std::string& text) {
+    std::size_t used = 0;
+    long long count = 0;
+    try {
+        count = std::stoll(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || count < 1 || count > 4096)
+        throw UsageError("option \"--threads\" needs a whole number from 1 to 4096, not " + quoted(text));
+    return static_cast<int>(count);
+}
 
 Settings settings_from(const CommandLine& line) {
     const auto& args = line.arguments;
@@ -75,6 +92,7 @@ Settings settings_from(const CommandLine& line) {
     settings.quiet = line.has("quiet");
     settings.added = added_outputs_from(line);
     settings.optimize = optimize_request_from(line);
+    if (line.has("threads")) settings.threads = thread_count(line.value("threads"));
     return settings;
 }
 
@@ -112,7 +130,10 @@ int run(const Settings& settings) {
     // With --optimize the added files describe the optimised tree; the four stay as built.
     std::unique_ptr<familytree> optimized = add_optimized_tree_writer(writers, *tree, settings.optimize);
     const auto exports = add_output_writers(writers, optimized ? *optimized : *tree, samples_from_store(*input), settings.added);
-    write_run_files(writers, settings.out_dir);
+    // The added files share lazily computed profiles and haplogroups: they are written one
+    // after the other; the four files of the run alone are written in parallel.
+    const bool only_run_files = !settings.added.any() && !settings.optimize.wanted;
+    write_run_files(writers, settings.out_dir, only_run_files ? settings.threads : 1);
     report_added_outputs(exports.get(), settings.quiet);
     const std::time_t end = std::time(nullptr);
     std::printf("\nRunning time = %ld seconds", static_cast<long>(end - start));

@@ -42,7 +42,7 @@ void check_run_tree(const familytree& tree, const std::string& path) {
         throw KeldoError("tree file " + quoted(path) + ": holds " + std::to_string(n) +
                          " sequences; a keldo run has at least 2 (reference and root)");
     for (int i = 0; i < n; ++i)
-        if (tree.seq_nodes[i] == nullptr)
+        if (tree.node_of(i) == nullptr)
             throw KeldoError("tree file " + quoted(path) + ": the sequence ids are not 0.." + std::to_string(n - 1) + " (" +
                              std::to_string(i) + " is missing)");
 }

@@ -1,6 +1,10 @@
 #include "driver/pipeline.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+
+#include "platform/threads.h"
 
 #include "driver/output_names.h"
 #include "platform/error.h"
@@ -118,15 +122,30 @@ std::vector<OutputFileWriter> run_file_writers(familytree& tree, const DNAdata& 
     };
 }
 
-void write_run_files(const std::vector<OutputFileWriter>& writers, const std::string& dir) {
+void write_run_files(const std::vector<OutputFileWriter>& writers, const std::string& dir, int threads) {
     StagedFiles files(dir);
-    for (const OutputFileWriter& writer : writers) {
-        const std::string& temporary = files.stage(writer.name);
+    std::vector<std::string> temporaries;
+    for (const OutputFileWriter& writer : writers) temporaries.push_back(files.stage(writer.name));
+    // Each file's outcome in its own slot; files are handed out in list order.
+    std::vector<std::exception_ptr> failures(writers.size());
+    std::atomic<std::size_t> next{0};
+    auto write_files = [&] {
+        for (std::size_t k; (k = next++) < writers.size();) {
+            try {
+                writers[k].write(temporaries[k]);
+            } catch (...) {
+                failures[k] = std::current_exception();
+            }
+        }
+    };
+    run_on_threads(std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), writers.size()), write_files);
+    for (std::size_t k = 0; k < writers.size(); ++k) {
+        if (!failures[k]) continue;
         try {
-            writer.write(temporary);
+            std::rethrow_exception(failures[k]);
         } catch (const KeldoError& error) {
             // The writer names the path it was given; the user knows the file by its final name.
-            throw KeldoError(replaced(error.what(), quoted(temporary), quoted(files.final_path(writer.name))));
+            throw KeldoError(replaced(error.what(), quoted(temporaries[k]), quoted(files.final_path(writers[k].name))));
         }
     }
     files.commit();

@@ -71,4 +71,7 @@ std::vector<OutputFileWriter> run_file_writers(familytree& tree, const DNAdata& 
 // Writes every file into `dir` ("" for the working directory; created when missing) under a
 // temporary name and renames them into place only after all were written: on an error no
 // file of the list is replaced and no temporary file is left. Errors name the final paths.
-void write_run_files(const std::vector<OutputFileWriter>& writers, const std::string& dir);
+// With `threads` above 1, up to that many files are written at once; the writers must then
+// only read shared data. The error reported is that of the first failing file in list order,
+// whatever the number of threads.
+void write_run_files(const std::vector<OutputFileWriter>& writers, const std::string& dir, int threads = 1);

@@ -43,10 +43,10 @@ AlignedTree read_aligned_tree(const familytree& source) {
         tree.parent[below] = 0;
     }
 
-    std::vector<char> buffer(familytree::buffer_size);
+    std::vector<char> buffer(static_cast<std::size_t>(source.ncol) + 1);
     result.rows.resize(source.nseq);
     for (int id = 0; id < source.nseq; ++id) {
-        const phylonode* node = source.seq_nodes[id];
+        const phylonode* node = source.node_of(id);
         if (node == nullptr) throw KeldoError("sequence " + std::to_string(id) + " has no node in the tree to optimise");
         source.get_sequence(node, buffer.data());
         result.rows[id].assign(buffer.data(), source.ncol);

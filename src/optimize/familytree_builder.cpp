@@ -12,10 +12,12 @@ namespace {
 void copy_frame(const familytree& from, familytree& to) {
     to.ncol = from.ncol;
     to.nseq = from.nseq;
-    std::memcpy(to.comb_root.get(), from.comb_root.get(), familytree::buffer_size);
-    std::memcpy(to.root_seq.get(), from.root_seq.get(), familytree::buffer_size);
+    to.reserve_columns(static_cast<std::size_t>(from.ncol));
+    const std::size_t size = static_cast<std::size_t>(from.ncol) + 1;
+    std::memcpy(to.comb_root.get(), from.comb_root.get(), size);
+    std::memcpy(to.root_seq.get(), from.root_seq.get(), size);
     for (auto array : {&familytree::loci_id, &familytree::pos_id, &familytree::crs_pos, &familytree::crs_ins})
-        std::copy_n((from.*array).get(), familytree::buffer_size, (to.*array).get());
+        std::copy_n((from.*array).get(), size, (to.*array).get());
 }
 
 // Markers are kept in column order: built from the last change, each in front.
@@ -36,7 +38,7 @@ std::unique_ptr<familytree> build_familytree(const familytree& frame, const Alig
     std::vector<phylonode*> nodes(shape.size(), nullptr);
     auto create = [&](int v) {
         nodes[v] = tree.new_node(shape.seq_id[v]);
-        if (shape.seq_id[v] >= 0) tree.seq_nodes[shape.seq_id[v]] = nodes[v];
+        if (shape.seq_id[v] >= 0) tree.set_node_of(shape.seq_id[v], nodes[v]);
     };
     create(0);
     familytree::join_tree(nodes[0], &tree.top, 0);

@@ -6,20 +6,16 @@
 
 #include "platform/error.h"
 
-DNAdata::DNAdata()
-    : seqlen(std::make_unique_for_overwrite<int[]>(max_sequences)),
-      seq(max_sequences, text_width),
-      seqname(max_sequences, name_width) {}
-
 void DNAdata::AddSequence(const char* text, const char* name) {
-    if (nseq >= max_sequences) throw KeldoError("too many sequences: the store holds at most " + std::to_string(max_sequences));
+    if (nseq >= max_sequences)
+        throw KeldoError("sequence \"" + std::string(name) + "\" would be number " + std::to_string(static_cast<long long>(nseq) + 1) +
+                         ", more than the " + std::to_string(max_sequences) + " that 32-bit indices number");
     std::size_t length = std::strlen(text);
     if (length > static_cast<std::size_t>(max_length))
         throw KeldoError("sequence \"" + std::string(name) + "\" is longer than " + std::to_string(max_length) + " letters");
-    std::memcpy(seq[nseq], text, length + 1);
-    std::size_t name_length = strnlen(name, name_width - 1);
-    std::memcpy(seqname[nseq], name, name_length);
-    seqname[nseq][name_length] = '\0';
+    seq.assign(nseq, text, length);
+    seqname.assign(nseq, name, strnlen(name, name_width - 1));
+    seqlen.resize(nseq + 1);
     seqlen[nseq] = static_cast<int>(length);
     ++nseq;
     seqsource.resize(nseq);

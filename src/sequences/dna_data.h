@@ -4,25 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "containers/matrix.h"
+#include "containers/text_rows.h"
 #include "platform/limits.h"
 
-// A store of at most `max_sequences` named sequences in buffers allocated once.
+// A store of named sequences that grows with them: each text and name takes its own size.
 class DNAdata {
 public:
     static constexpr int max_sequences = limits::max_sequences;
     static constexpr int max_length = limits::max_sequence_length;  // letters of one sequence
     static constexpr int name_width = limits::name_buffer;          // bytes of a name buffer, terminator included
-    static constexpr int text_width = limits::sequence_buffer;
 
     int nseq = 0;
-    std::unique_ptr<int[]> seqlen;  // lengths of sequences added with AddSequence
-    // Slots allocated once and left uninitialised: pages of slots never filled cost no memory.
-    Matrix<char> seq;               // texts, text_width bytes each
-    Matrix<char> seqname;           // names, name_width bytes each
+    std::vector<int> seqlen;        // lengths of sequences added with AddSequence
+    TextRows seq;                   // texts
+    TextRows seqname;               // names, at most name_width bytes each, terminator included
     std::vector<std::string> seqsource;  // file each sequence was read from ("" when added directly)
 
-    DNAdata();
+    DNAdata() = default;
     DNAdata(const DNAdata&) = delete;
     DNAdata& operator=(const DNAdata&) = delete;
 

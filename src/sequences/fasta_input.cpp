@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/files.h"
@@ -63,7 +65,8 @@ private:
     // alias them, which would cost a reload and a store of the length per byte.
     std::size_t copy_plain_letters(const char* bytes, std::size_t k, std::size_t count) {
         if (line_ != Line::text) return k;
-        char* const text = text_;
+        reserve_text(static_cast<std::size_t>(text_length_) + (count - k));
+        char* const text = text_.data();
         int length = text_length_;
         for (; k < count; ++k) {
             const char letter = upper_case_letter(bytes[k]);
@@ -157,13 +160,13 @@ private:
         finish_sequence();
         name_[0] = '>';
         name_[name_length_ + 1] = '\0';
-        const int slot = store_.nseq + headers_;
+        const long long slot = static_cast<long long>(store_.nseq) + headers_;
         if (slot >= DNAdata::max_sequences)
             throw KeldoError(quoted(path_) + ": sequence " + quoted(name_) + " would be number " + std::to_string(slot + 1) +
-                             ", but keldo holds at most " + std::to_string(DNAdata::max_sequences) + " sequences");
+                             ", more than the " + std::to_string(DNAdata::max_sequences) + " that 32-bit indices number");
         ++headers_;
-        std::memcpy(store_.seqname[slot], name_, name_length_ + 2);
-        text_ = store_.seq[slot];
+        store_.seqname.assign(slot, name_, name_length_ + 1);
+        in_sequence_ = true;
         text_length_ = 0;
     }
 
@@ -171,11 +174,21 @@ private:
         if (text_length_ == DNAdata::max_length)
             throw KeldoError(quoted(path_) + ": sequence " + current_sequence() + " is longer than " +
                              std::to_string(DNAdata::max_length) + " letters");
+        reserve_text(static_cast<std::size_t>(text_length_) + 1);
         text_[text_length_++] = letter;
     }
 
+    // The text buffer grows by doubling, keeping what it holds: one sequence of any length
+    // costs amortised constant time per letter.
+    void reserve_text(std::size_t needed) {
+        if (needed > text_.size()) text_.resize(std::max(needed, 2 * text_.size()));
+    }
+
+    // Moves the finished text into the store, in a block of its own size.
     void finish_sequence() {
-        if (text_ != nullptr) text_[text_length_] = '\0';
+        if (!in_sequence_) return;
+        store_.seq.assign(store_.nseq + headers_ - 1, text_.data(), text_length_);
+        in_sequence_ = false;
     }
 
     static constexpr const char* binary_file = "a binary file, not FASTA text";
@@ -193,7 +206,8 @@ private:
     int headers_ = 0;
     char name_[DNAdata::name_width];
     int name_length_ = 0;  // after the '>'
-    char* text_ = nullptr;
+    std::vector<char> text_;  // letters of the sequence being read
+    bool in_sequence_ = false;
     int text_length_ = 0;
 };
 

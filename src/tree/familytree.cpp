@@ -1,40 +1,60 @@
 #include "tree/familytree.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
-#include "tree/placement_index.h"
 #include "align/lagan_alignment.h"
+#include "platform/error.h"
+#include "tree/placement_index.h"
 
 namespace {
 
+// Columns of a fresh frame: a human mitogenome and its insertions fit without growing.
+constexpr std::size_t initial_frame_columns = 1 << 15;
+
+// A buffer of `capacity` elements holding the first `kept` elements of `old`; the rest is left
+// uninitialised: the frame is written before it is read.
 template <class T>
-std::unique_ptr<T[]> frame_buffer() {
-    // Left uninitialised: the frame is written before it is read.
-    return std::make_unique_for_overwrite<T[]>(familytree::buffer_size);
+std::unique_ptr<T[]> regrown(const std::unique_ptr<T[]>& old, std::size_t kept, std::size_t capacity) {
+    auto grown = std::make_unique_for_overwrite<T[]>(capacity);
+    if (old && kept > 0) std::memcpy(grown.get(), old.get(), sizeof(T) * kept);
+    return grown;
 }
 
 }  // namespace
 
-familytree::familytree()
-    : comb_root(frame_buffer<char>()),
-      root_seq(frame_buffer<char>()),
-      new_seq(frame_buffer<char>()),
-      loci_id(frame_buffer<int>()),
-      pos_id(frame_buffer<int>()),
-      crs_pos(frame_buffer<int>()),
-      crs_ins(frame_buffer<int>()),
-      seq_nodes(std::make_unique<phylonode*[]>(max_sequences)),
-      spare_comb_root(frame_buffer<char>()),
-      spare_root_seq(frame_buffer<char>()),
-      node_seq(frame_buffer<char>()),
-      parent_seq(frame_buffer<char>()),
-      spare_loci_id(frame_buffer<int>()),
-      site_weight(frame_buffer<int>()) {
+familytree::familytree() {
     top.SetNode(-1);
-    for (int i = 0; i < buffer_size; ++i) site_weight[i] = 1;
+    reserve_columns(initial_frame_columns);
 }
 
 familytree::~familytree() = default;
+
+void familytree::reserve_columns(std::size_t columns) {
+    if (columns > static_cast<std::size_t>(max_columns))
+        throw KeldoError("the alignment frame would grow to " + std::to_string(columns) + " columns, beyond the " +
+                         std::to_string(max_columns) + " that 32-bit site ids number");
+    if (columns + 1 <= frame_capacity) return;
+    const std::size_t capacity = std::min(std::max(columns + 1, 2 * frame_capacity), static_cast<std::size_t>(max_columns) + 1);
+    const std::size_t kept = frame_capacity;
+    for (auto* text : {&comb_root, &root_seq, &new_seq, &spare_comb_root, &spare_root_seq, &node_seq, &parent_seq})
+        *text = regrown(*text, kept, capacity);
+    for (auto* numbers : {&loci_id, &pos_id, &crs_pos, &crs_ins, &spare_loci_id, &site_weight})
+        *numbers = regrown(*numbers, kept, capacity);
+    for (std::size_t s = kept; s < capacity; ++s) site_weight[s] = default_site_weight(s);
+    frame_capacity = capacity;
+}
+
+phylonode* familytree::node_of(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= seq_nodes.size()) return nullptr;
+    return seq_nodes[index];
+}
+
+void familytree::set_node_of(int index, phylonode* node) {
+    if (static_cast<std::size_t>(index) >= seq_nodes.size()) seq_nodes.resize(static_cast<std::size_t>(index) + 1, nullptr);
+    seq_nodes[index] = node;
+}
 
 void familytree::release_markers(phylonode* node) {
     pool.release_markers(node->markers->next);
@@ -44,7 +64,7 @@ void familytree::release_markers(phylonode* node) {
 void familytree::free_familytree() {
     placement_index.reset();
     top.lchild = nullptr;
-    for (int i = 0; i < max_sequences; ++i) seq_nodes[i] = nullptr;
+    seq_nodes.clear();
     pool.clear();
 }
 
@@ -72,10 +92,16 @@ void familytree::get_sequence(const phylonode* node, char* out) const {
 
 // Sites of the human mtDNA control region (1-576 and 16024-16576 in reference numbering)
 // do not count when a new sequence is placed.
+int familytree::default_site_weight(std::size_t site) const {
+    if (!human_mtdna) return 1;
+    const std::size_t base = site + 1;
+    const bool control_region = (base >= 1 && base <= 576) || (base >= 16024 && base <= 16576);
+    return control_region ? 0 : 1;
+}
+
 void familytree::Is_human_mtdna() {
     placement_index.reset();
-    for (int s = 0; s < buffer_size; ++s) {
-        int base = s + 1;
-        if ((base >= 1 && base <= 576) || (base >= 16024 && base <= 16576)) site_weight[s] = 0;
-    }
+    human_mtdna = true;
+    for (std::size_t s = 0; s < frame_capacity; ++s)
+        if (default_site_weight(s) == 0) site_weight[s] = 0;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdio>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "platform/limits.h"
 #include "tree/node_pool.h"
@@ -18,10 +20,10 @@ class LaganAlignment;
 class familytree {
 public:
     static constexpr int max_columns = limits::max_sequence_length;
-    static constexpr int buffer_size = limits::sequence_buffer;  // frame texts keep a terminating zero
     static constexpr int max_sequences = limits::max_sequences;
 
-    // Frame buffers, allocated once at full size; the spare ones are exchanged with std::swap.
+    // Frame buffers, all of `frame_capacity` elements (frame texts keep a terminating zero),
+    // grown together by reserve_columns; the spare ones are exchanged with std::swap.
     std::unique_ptr<char[]> comb_root;
     std::unique_ptr<char[]> root_seq;
     std::unique_ptr<char[]> new_seq;
@@ -32,7 +34,7 @@ public:
     int ncol = 0;
     int nseq = 0;
     phylonode top;                      // its lchild is the root
-    std::unique_ptr<phylonode*[]> seq_nodes;  // node of each sequence index, non-owning
+    std::vector<phylonode*> seq_nodes;  // node of each sequence index (null for none), non-owning
     std::unique_ptr<LaganAlignment> aligner;  // made on the first alignment: loading a tree needs none
     std::unique_ptr<char[]> spare_comb_root;
     std::unique_ptr<char[]> spare_root_seq;
@@ -40,6 +42,8 @@ public:
     std::unique_ptr<char[]> parent_seq;
     std::unique_ptr<int[]> spare_loci_id;
     std::unique_ptr<int[]> site_weight;
+    std::size_t frame_capacity = 0;     // elements of every frame buffer
+    bool human_mtdna = false;           // control-region sites weigh nothing in the placement
     NodePool pool;                      // owns every node below `top` and every marker
     // The placement search's index of the tree, made on first use; dropped by every change
     // of the tree or of the site weights other than a placement, which keeps it up to date.
@@ -59,6 +63,15 @@ public:
     void free_familytree();
     static void join_tree(phylonode* child, phylonode* parent, int side);
     void get_sequence(const phylonode* node, char* out) const;
+    // Grows every frame buffer, keeping its contents, to hold `columns` columns and a zero.
+    // Throws KeldoError beyond max_columns.
+    void reserve_columns(std::size_t columns);
+    // The node of a sequence index, or null when the index has none (or is out of range).
+    phylonode* node_of(int index) const;
+    // Records the node of a sequence index, growing the table as needed.
+    void set_node_of(int index, phylonode* node);
+    // The placement weight of a site that has not been weighed otherwise.
+    int default_site_weight(std::size_t site) const;
     void Is_human_mtdna();
     int GetNumSeq() const { return nseq; }
 

@@ -88,13 +88,13 @@ void familytree::add_tree(const char* seq, int index) {
     if (index < 0 || index >= max_sequences)
         throw KeldoError("sequence index " + std::to_string(index) + " is outside 0 to " +
                          std::to_string(max_sequences - 1));
-    if (seq_nodes[index] != nullptr)
+    if (node_of(index) != nullptr)
         throw std::logic_error("sequence index " + std::to_string(index) + " is already in the tree");
     if (top.lchild == nullptr) {
         InitializeCombRoot(seq);
         phylonode* root = new_node(index);
         top.lchild = root;
-        seq_nodes[index] = root;
+        set_node_of(index, root);
     } else {
         InputNewSequence(seq);
         place_merged_sequence(*this, index);
@@ -113,7 +113,7 @@ void attach_below_root(familytree& tree, phylonode* root, int index) {
         if (r != n) push_marker(tree, leaf, tree.loci_id[c], r, n);
     }
     familytree::join_tree(leaf, root, 0);
-    tree.seq_nodes[index] = leaf;
+    tree.set_node_of(index, leaf);
     tree.placement_index.reset();  // made with the first search, once the root has a child
 }
 
@@ -169,7 +169,7 @@ void attach_beside(familytree& tree, phylonode* best, int index) {
         familytree::join_tree(best, i, 1);
         familytree::join_tree(l, i, 0);
     }
-    tree.seq_nodes[index] = l;
+    tree.set_node_of(index, l);
 }
 
 }  // namespace

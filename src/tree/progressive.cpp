@@ -11,10 +11,6 @@
 
 namespace {
 
-std::string frame_limit_message() {
-    return "the alignment frame would grow beyond " + std::to_string(familytree::max_columns) + " columns";
-}
-
 // Letters of the combined root and of the new sequence that an edit script covers, and the
 // columns it opens. Counted in 64 bits so that no chain can wrap the sums.
 struct ScriptTotals {
@@ -42,7 +38,7 @@ ScriptTotals total_script(const FragmentChain* chain) {
 
 void familytree::InitializeCombRoot(const char* seq) {
     std::size_t length = std::strlen(seq);
-    if (length > static_cast<std::size_t>(max_columns)) throw KeldoError(frame_limit_message());
+    reserve_columns(length);
     ncol = static_cast<int>(length);
     std::memcpy(comb_root.get(), seq, length + 1);
     std::memcpy(root_seq.get(), seq, length + 1);
@@ -52,7 +48,8 @@ void familytree::InitializeCombRoot(const char* seq) {
 void familytree::InputNewSequence(const char* seq) {
     std::size_t length = std::strlen(seq);
     // Every letter of the sequence takes a column of its own, so a longer one cannot fit.
-    if (length > static_cast<std::size_t>(max_columns)) throw KeldoError(frame_limit_message());
+    if (length > static_cast<std::size_t>(max_columns))
+        throw KeldoError("the sequence is longer than the " + std::to_string(max_columns) + " columns that 32-bit site ids number");
     if (!aligner) aligner = std::make_unique<LaganAlignment>();
     FragmentChain chain;
     aligner->LaganAlign(comb_root.get(), seq, ncol, static_cast<int>(length), &chain);
@@ -68,7 +65,7 @@ void familytree::reconstruct_seq(const char* seq, const FragmentChain* chain) {
         throw std::logic_error("edit script covers " + std::to_string(totals.root_letters) + " of " +
                                std::to_string(ncol) + " frame columns and " + std::to_string(totals.new_letters) +
                                " of " + std::to_string(seq_length) + " letters");
-    if (ncol + totals.opened > max_columns) throw KeldoError(frame_limit_message());
+    reserve_columns(static_cast<std::size_t>(ncol + totals.opened));
 
     char* const merged_root = spare_comb_root.get();
     char* const merged_root_seq = spare_root_seq.get();

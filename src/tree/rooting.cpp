@@ -6,12 +6,6 @@
 
 namespace {
 
-// The node of a sequence index, or null when the index is out of range or has no node.
-phylonode* node_of(const std::unique_ptr<phylonode*[]>& seq_nodes, int index) {
-    if (index < 0 || index >= familytree::max_sequences) return nullptr;
-    return seq_nodes[index];
-}
-
 // Reverses the path from `new_root` up to the current root: every node on it takes its
 // former parent as left child and keeps its other child on the right. `carry` is called on
 // each path node with the node just below it on the path (null for `new_root`) so that the
@@ -38,7 +32,7 @@ void reverse_path(phylonode* new_root, Carry carry) {
 // crs_pos counts the reference letters up to each column; crs_ins numbers the gap columns
 // of the reference that follow its last letter.
 void familytree::SetCRS(int index) {
-    phylonode* node = node_of(seq_nodes, index);
+    phylonode* node = node_of(index);
     if (node == nullptr) return;
     get_sequence(node, node_seq.get());
     int letters = 0;
@@ -58,7 +52,7 @@ void familytree::SetCRS(int index) {
 // The markers of each reversed branch move to the node that is now below it, with their
 // states exchanged, so every node keeps its full sequence.
 void familytree::SetRoot(int index) {
-    phylonode* new_root = node_of(seq_nodes, index);
+    phylonode* new_root = node_of(index);
     if (new_root == nullptr || new_root == top.lchild) return;
     placement_index.reset();
     get_sequence(new_root, spare_root_seq.get());
@@ -75,7 +69,7 @@ void familytree::SetRoot(int index) {
 }
 
 void familytree::SetRootTopologyOnly(int index) {
-    phylonode* new_root = node_of(seq_nodes, index);
+    phylonode* new_root = node_of(index);
     if (new_root == nullptr || new_root == top.lchild) return;
     placement_index.reset();
     int carried = 0;

@@ -24,9 +24,8 @@
 namespace {
 
 constexpr int piece_size = limits::name_buffer;   // the longest piece and its terminating zero byte
-constexpr int max_open_nodes = limits::max_sequences;  // nodes whose text has begun and not yet ended
 constexpr int first_id = -1;           // -1 labels an inner node
-constexpr int last_id = familytree::max_sequences - 1;
+constexpr int last_id = familytree::max_sequences - 1;  // ids and counts are 32-bit
 constexpr char start_of_text = '\0';   // stands for "no delimiter yet" before the first token
 
 [[noreturn]] void fail(const std::string& what) { throw KeldoError(what); }
@@ -162,7 +161,7 @@ bool read_joined_lines(FILE* file, char* dest, int limit, bool stop_at_mark, con
 // stack are the roots of everything built.
 class TopologyReader {
 public:
-    explicit TopologyReader(familytree& tree) : tree(tree), stack(max_open_nodes), skip_left(max_open_nodes) {}
+    explicit TopologyReader(familytree& tree) : tree(tree) {}
     TopologyReader(const TopologyReader&) = delete;
     TopologyReader& operator=(const TopologyReader&) = delete;
 
@@ -328,9 +327,14 @@ void TopologyReader::act(char delimiter, bool empty_token) {
 }
 
 void TopologyReader::push(phylonode* node) {
-    if (depth == max_open_nodes) fail("more than " + std::to_string(max_open_nodes) + " nodes are open at once");
-    stack[depth] = node;
-    skip_left[depth] = false;
+    // The stacks grow with the depth of the text; depth counts the entries in use.
+    if (static_cast<std::size_t>(depth) == stack.size()) {
+        stack.push_back(node);
+        skip_left.push_back(false);
+    } else {
+        stack[depth] = node;
+        skip_left[depth] = false;
+    }
     ++depth;
 }
 
@@ -369,8 +373,8 @@ char TopologyReader::read_state(const char* token, int len, const char* which) c
 }
 
 void TopologyReader::register_sequence(phylonode* node, int id) {
-    if (tree.seq_nodes[id] != nullptr) fail("the sequence id " + std::to_string(id) + " is used twice");
-    tree.seq_nodes[id] = node;
+    if (tree.node_of(id) != nullptr) fail("the sequence id " + std::to_string(id) + " is used twice");
+    tree.set_node_of(id, node);
     ++labels;
 }
 
@@ -380,14 +384,13 @@ void TopologyReader::split(phylonode* node, int id) {
     phylonode* leaf = tree.new_node(id);
     leaf->nmut = 0;
     familytree::join_tree(leaf, node, 1);
-    tree.seq_nodes[id] = leaf;
+    tree.set_node_of(id, leaf);
     node->id = -1;
 }
 
 // Releases the tree and every link into it, leaving an empty frame.
 void clear_tree(familytree& tree) {
     tree.free_familytree();
-    for (int i = 0; i < familytree::max_sequences; ++i) tree.seq_nodes[i] = nullptr;
     tree.nseq = 0;
     tree.ncol = 0;
     tree.comb_root[0] = '\0';
@@ -401,6 +404,7 @@ void read_header(familytree& tree, FILE* file) {
     if (values[1] < 0 || values[1] > familytree::max_columns)
         fail("the frame size " + std::to_string(values[1]) + " is outside 0.." +
              std::to_string(familytree::max_columns));
+    tree.reserve_columns(static_cast<std::size_t>(values[1]));
     tree.ncol = static_cast<int>(values[1]);
     skip_space(file);
 }

@@ -175,8 +175,6 @@ TEST(BadInputs, BrokenInputsAndOutputsGiveOneClearError) {
          "keldo: error: \"samples.fasta\": a binary file, not FASTA text", true},
         {"binary garbage after a header", {}, ">junk\n" + garbage(4000, 2) + "\n" + real, false, true,
          "keldo: error: \"samples.fasta\": sequence 0 \">junk\" holds '", true},
-        {"70,000 letters in lines of 60", {}, fasta_text({{">long", random_letters(70000, 3)}}), false, true,
-         "keldo: error: \"samples.fasta\": sequence 0 \">long\" is longer than 65529 letters", true},
         {"working directory not writable", [](const ScratchDir& d) { std::filesystem::permissions(d.path(), perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec); },
          real, true, can_drop_root, "keldo: error: cannot create \"KELDO_tree.txt\": Permission denied", true},
         {"tree file name taken by a directory", [](const ScratchDir& d) { std::filesystem::create_directory(d.path() / "KELDO_tree.txt"); },

@@ -61,10 +61,6 @@ TEST(CommandLine, ErrorsGiveOneMessageAndNoOutputFiles) {
          "keldo: error: the reference file \"two.fasta\" holds 2 sequences; it must hold exactly one\n"},
         {"too few sequences", {}, {"f", reference}, 1,
          "keldo: error: 1 sequence read; keldo needs at least two (the reference and the root are the last two)\n"},
-        {"too many sequences", [](const ScratchDir& d) { d.write("many.fasta", sequences(2001, 1)); }, {"f", "many.fasta"}, 1,
-         "keldo: error: \"many.fasta\": sequence \">s2000\" would be number 2001, but keldo holds at most 2000 sequences\n"},
-        {"too long", [](const ScratchDir& d) { d.write("long.fasta", sequences(1, 65530)); }, {"f", "long.fasta", reference, root},
-         1, "keldo: error: \"long.fasta\": sequence 0 \">s0\" is longer than 65529 letters\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,7 +74,7 @@ TEST(CommandLine, ErrorsGiveOneMessageAndNoOutputFiles) {
     }
 }
 
-TEST(CommandLine, FailureWhileBuildingTheTreeNamesTheSequence) {
+TEST(CommandLine, FrameBeyondTheOldCapBuilds) {
     // Two insertions of 16,000 letters at different places of a 35,000-letter reference
     // open more columns than the frame holds when the root, the third sequence, comes in.
     std::mt19937 random(7);
@@ -92,11 +88,10 @@ TEST(CommandLine, FailureWhileBuildingTheTreeNamesTheSequence) {
     dir.write("in.fasta", ">sample\n" + x.substr(0, 10000) + z + x.substr(10000) + "\n>ref\n" + x + "\n>root one\n" +
                               x.substr(0, 25000) + w + x.substr(25000) + "\n");
     KeldoRun run = run_keldo(dir, {"f", "in.fasta"});
-    EXPECT_EQ(run.status, 1);
-    const std::string prefix = "keldo: error: while adding sequence 2 (>root one): ";
-    EXPECT_EQ(run.err.substr(0, prefix.size()), prefix) << run.err;
+    // A frame of 67,000 columns was once refused here; the frame now grows and the run ends well.
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, 19), "\n3 sequences read.\n");
-    for (const char* name : output_files) EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
+    for (const char* name : output_files) EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
 }
 
 TEST(CommandLine, DirectoryWithoutPermissions) {

@@ -38,9 +38,9 @@ std::unique_ptr<familytree> small_real_tree() {
 
 std::map<int, std::string> rows_of(const familytree& tree) {
     std::map<int, std::string> rows;
-    std::vector<char> buffer(familytree::buffer_size);
+    std::vector<char> buffer(static_cast<std::size_t>(tree.ncol) + 1);
     for (int id = 0; id < tree.nseq; ++id) {
-        tree.get_sequence(tree.seq_nodes[id], buffer.data());
+        tree.get_sequence(tree.node_of(id), buffer.data());
         rows[id] = buffer.data();
     }
     return rows;
@@ -50,7 +50,7 @@ std::map<int, std::string> rows_of(const familytree& tree) {
 void expect_inner_letters_follow_children(const familytree& tree, const phylonode* node) {
     if (node == nullptr) return;
     if (node->id < 0 && node->lchild != nullptr && node->rchild != nullptr) {
-        std::vector<char> own(familytree::buffer_size), a(familytree::buffer_size), b(familytree::buffer_size);
+        std::vector<char> own(static_cast<std::size_t>(tree.ncol) + 1), a(static_cast<std::size_t>(tree.ncol) + 1), b(static_cast<std::size_t>(tree.ncol) + 1);
         tree.get_sequence(node, own.data());
         tree.get_sequence(node->lchild, a.data());
         tree.get_sequence(node->rchild, b.data());

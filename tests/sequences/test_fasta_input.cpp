@@ -49,7 +49,7 @@ struct FastaCase {
 
 TEST(FastaInput, ReadsRecordsAsWritten) {
     const std::string long_line(40000, 'G');  // longer than one read of the file
-    const std::string longest(DNAdata::max_length, 'C');
+    const std::string longest(100000, 'C');  // the reader's text buffer grows
     const std::string long_name = ">" + std::string(300, 'n');
     const FastaCase cases[] = {
         {"lines are joined, last line without line end", ">a\nAC\nGT\n>b\nTT", {{">a", "ACGT"}, {">b", "TT"}}},
@@ -62,7 +62,7 @@ TEST(FastaInput, ReadsRecordsAsWritten) {
         {"UTF-8 byte order mark at the start", "\xef\xbb\xbf>a\nAC\n", {{">a", "AC"}}},
         {"control bytes and UTF-8 in a header kept", ">a\x1b[31m \xc3\xa9\nAC\n", {{">a\x1b[31m \xc3\xa9", "AC"}}},
         {"long lines across reads", ">a\n" + long_line + "\n" + long_line.substr(0, 25529) + "\n", {{">a", long_line + long_line.substr(0, 25529)}}},
-        {"the longest sequence", ">a\n" + longest + "\n", {{">a", longest}}},
+        {"a sequence longer than the old 65,529-letter cap", ">a\n" + longest + "\n", {{">a", longest}}},
         {"long header cut at 255 characters, its tail dropped", long_name + "\nAC\n", {{long_name.substr(0, 255), "AC"}}},
         {"header of exactly 255 characters", long_name.substr(0, 255) + "\nAC\n", {{long_name.substr(0, 255), "AC"}}},
         {"empty file", "", {}},
@@ -141,8 +141,6 @@ TEST(FastaInput, ReadsGzipByContentNotName) {
 
 TEST(FastaInput, RefusesBadFilesNamingFileAndSequence) {
     ScratchDir dir;
-    std::string many;
-    for (int i = 0; i < DNAdata::max_sequences + 1; ++i) many += ">s" + std::to_string(i) + "\nAC\n";
     std::string gzip_text;
     for (int i = 0; i < 200; ++i) gzip_text += ">s\n" + std::string(300, 'A') + "\n";
     write_gzip_file(dir.at("whole.gz"), gzip_text);
@@ -171,10 +169,6 @@ TEST(FastaInput, RefusesBadFilesNamingFileAndSequence) {
          in("junk.gz") + "corrupt gzip data (unknown compression method); the file is damaged"},
         {"xz data", dir.write("x.fasta", "\xfd" "7zXZ"),
          in("x.fasta") + "compressed with xz, which keldo does not read; decompress it first (gzip files are read as they are)"},
-        {"sequence too long", dir.write("long.fasta", ">ok\nA\n>big one\n" + std::string(DNAdata::max_length, 'A') + "\nA\n"),
-         in("long.fasta") + "sequence 1 \">big one\" is longer than 65529 letters"},
-        {"too many sequences", dir.write("many.fasta", many),
-         in("many.fasta") + "sequence \">s2000\" would be number 2001, but keldo holds at most 2000 sequences"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,17 +206,24 @@ TEST(FastaInput, RefusesEveryByteThatIsNoLetter) {
     }
 }
 
-TEST(FastaInput, StoreFilledToCapacityAcrossFiles) {
+// The store has no fixed number of slots: files append past any count, each text and name
+// kept whole and in order.
+TEST(FastaInput, StoreGrowsAcrossFiles) {
     ScratchDir dir;
-    std::string half;
-    for (int i = 0; i < DNAdata::max_sequences / 2; ++i) half += ">s\nA\n";
-    std::string path = dir.write("half.fasta", half);
+    std::string many;
+    for (int i = 0; i < 1500; ++i) many += ">s" + std::to_string(i) + "\n" + std::string(1 + i % 7, "ACGTN"[i % 5]) + "\n";
+    std::string path = dir.write("many.fasta", many);
     DNAdata store;
-    store.SequenceFileOpen(path.c_str());
-    store.SequenceFileOpen(path.c_str());
-    EXPECT_EQ(store.GetNumSeq(), DNAdata::max_sequences);
-    EXPECT_THROW(store.SequenceFileOpen(dir.write("one.fasta", ">x\nA\n").c_str()), KeldoError);
-    EXPECT_EQ(store.GetNumSeq(), DNAdata::max_sequences);
+    EXPECT_EQ(store.SequenceFileOpen(path.c_str()), 1500);
+    EXPECT_EQ(store.SequenceFileOpen(path.c_str()), 1500);
+    EXPECT_EQ(store.SequenceFileOpen(dir.write("one.fasta", ">x\nA\n").c_str()), 1);
+    ASSERT_EQ(store.GetNumSeq(), 3001);
+    for (int i : {0, 1499, 1500, 2999}) {
+        const int k = i % 1500;
+        EXPECT_EQ(std::string(store.seqname[i]), ">s" + std::to_string(k)) << i;
+        EXPECT_EQ(std::string(store.GetSeq(i)), std::string(1 + k % 7, "ACGTN"[k % 5])) << i;
+    }
+    EXPECT_EQ(std::string(store.seqname[3000]), ">x");
 }
 
 TEST(FastaDirectory, ReadsFastaFilesInByteOrderOfNames) {

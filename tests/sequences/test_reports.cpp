@@ -25,7 +25,7 @@ TEST(Save, WritesOneRecordPerSlotWithoutWrapping) {
     store.Save(path.c_str());
     EXPECT_EQ(read_whole_file(path), "");
 
-    const std::string longest(DNAdata::max_length, 'T');
+    const std::string longest(100000, 'T');  // longer than any frame of old
     store.AddSequence("AC-GT", "0");
     store.AddSequence("", ">named");
     store.AddSequence(longest.c_str(), "2");
@@ -98,8 +98,8 @@ TEST(SaveSiteID, DigitRowsLabelsAndShortTexts) {
 TEST(Reports, UnwritableOutputIsAnErrorNamingTheFile) {
     ScratchDir dir;
     DNAdata store;
-    fill(store, {std::string(DNAdata::max_length, 'A')});
-    const std::vector<int> positions(DNAdata::max_length, 1);
+    fill(store, {std::string(100000, 'A')});
+    const std::vector<int> positions(100000, 1);
     const std::string missing_dir = dir.at("missing/out.txt");
     const struct {
         const char* what;

@@ -18,6 +18,7 @@ struct MarkerDef {
 // Sets a frame whose root sequence (and combined root) is `root`; column c gets site id
 // loci[c], or c when `loci` is empty.
 inline void set_frame(familytree& tree, const std::string& root, std::vector<int> loci = {}) {
+    tree.reserve_columns(root.size());
     tree.ncol = static_cast<int>(root.size());
     std::memcpy(tree.root_seq.get(), root.c_str(), root.size() + 1);
     std::memcpy(tree.comb_root.get(), root.c_str(), root.size() + 1);
@@ -43,7 +44,7 @@ inline phylonode* add_node(familytree& tree, int id, phylonode* parent, int side
         tail->next = tree.new_marker(m.site, m.from, m.to, nullptr);
         tail = tail->next;
     }
-    if (id >= 0) tree.seq_nodes[id] = node;
+    if (id >= 0) tree.set_node_of(id, node);
     return node;
 }
 

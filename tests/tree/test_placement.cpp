@@ -75,18 +75,6 @@ TEST(Placement, BadIndexIsRefusedWithoutChange) {
     EXPECT_EQ(tree.nseq, 1);
 }
 
-// An oversized sequence leaves the tree as it was, so the run can report it cleanly.
-TEST(Placement, OversizedSequenceLeavesTreeUntouched) {
-    familytree tree;
-    add_aligned(tree, "ACGT", 0);
-    std::string too_long(familytree::max_columns + 1, 'A');
-    EXPECT_THROW(tree.add_tree(too_long.c_str(), 1), KeldoError);
-    EXPECT_EQ(tree.nseq, 1);
-    EXPECT_EQ(tree.ncol, 4);
-    EXPECT_EQ(tree.seq_nodes[1], nullptr);
-    EXPECT_EQ(tree.top.lchild->lchild, nullptr);
-}
-
 TEST(Placement, SecondSequenceIsRootsLeftChild) {
     familytree tree;
     add_aligned(tree, "AAAAAA", 0);
@@ -286,9 +274,9 @@ TEST(Placement, SearchTieBreaks) {
 // When the root wins, the new sequence goes above the root's child, never above the root.
 TEST(Placement, RootWinningPutsNewSequenceBelowIt) {
     ScoredTree t;
-    t.tree.seq_nodes[0] = t.r;
-    t.tree.seq_nodes[1] = t.x;
-    t.tree.seq_nodes[2] = t.y;
+    t.tree.set_node_of(0, t.r);
+    t.tree.set_node_of(1, t.x);
+    t.tree.set_node_of(2, t.y);
     FragmentChain chain;
     chain.insert(BLK, 3);
     t.tree.reconstruct_seq("AAA", &chain);

@@ -69,7 +69,7 @@ TEST(PlacementSearch, RandomFamiliesChooseAsThePlainSearch) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
         familytree tree;
-        for (int s = 0; s < familytree::buffer_size; ++s) tree.site_weight[s] = static_cast<int>(rng() % 5) / 2;
+        for (std::size_t s = 0; s < tree.frame_capacity; ++s) tree.site_weight[s] = static_cast<int>(rng() % 5) / 2;
         std::string first;
         for (int i = 0; i < 30; ++i) first += "AC"[rng() % 2];
         testing::internal::CaptureStdout();

@@ -161,31 +161,31 @@ TEST(ProgressiveMerge, FaultyScriptsAreRefusedAndFrameIsKept) {
     }
 }
 
-TEST(ProgressiveMerge, FrameStopsAtItsLimit) {
-    const int limit = familytree::max_columns;
-    std::string first(limit - 3, 'A');
+// The frame grows with the data: a 60,000-column insertion into a 20,000-column frame keeps
+// every column, site id and the old root across the regrowth of all frame buffers; only a
+// frame beyond the 32-bit site ids is refused, and then the frame is left as it was.
+TEST(ProgressiveMerge, FrameGrowsPastAnyFirstCapacity) {
+    std::string first;
+    for (int i = 0; i < 20000; ++i) first += "ACGT"[(i * 7 + i / 5) % 4];
     familytree tree;
     tree.InitializeCombRoot(first.c_str());
+    const std::string inserted(60000, 'G');
+    const std::string longer = first.substr(0, 10000) + inserted + first.substr(10000);
+    merge(tree, longer, {{BLK, 10000}, {INS, 60000}, {BLK, 10000}});
+    ASSERT_EQ(tree.ncol, 80000);
+    EXPECT_GE(tree.frame_capacity, 80001u);
+    EXPECT_EQ(std::string(tree.comb_root.get()), longer);
+    EXPECT_EQ(std::string(tree.root_seq.get()), first.substr(0, 10000) + std::string(60000, '-') + first.substr(10000));
+    EXPECT_EQ(std::string(tree.new_seq.get()), longer);
+    for (int c : {0, 9999, 10000, 69999, 70000, 79999}) {
+        const int site = c < 10000 ? c : c < 70000 ? 20000 + (c - 10000) : c - 60000;
+        EXPECT_EQ(tree.loci_id[c], site) << c;
+        EXPECT_EQ(tree.pos_id[site], c) << c;
+    }
 
-    // Opening four columns would pass the limit: refused, frame unchanged.
-    std::string longer = first + "CCCC";
-    EXPECT_THROW(merge(tree, longer, {{BLK, limit - 3}, {INS, 4}}), KeldoError);
-    EXPECT_EQ(tree.ncol, limit - 3);
-    EXPECT_EQ(std::string(tree.comb_root.get()), first);
-
-    // Exactly three fill the frame to its last column.
-    std::string fits = first + "CCC";
-    merge(tree, fits, {{BLK, limit - 3}, {INS, 3}});
-    EXPECT_EQ(tree.ncol, limit);
-    EXPECT_EQ(std::string(tree.comb_root.get()), fits);
-    EXPECT_EQ(tree.loci_id[limit - 1], limit - 1);
-
-    // Sequences that cannot fit however they align are refused before aligning.
-    std::string too_long(limit + 1, 'A');
-    EXPECT_THROW(tree.InputNewSequence(too_long.c_str()), KeldoError);
-    familytree fresh;
-    EXPECT_THROW(fresh.InitializeCombRoot(too_long.c_str()), KeldoError);
-    std::string full(limit, 'A');
-    fresh.InitializeCombRoot(full.c_str());
-    EXPECT_EQ(fresh.ncol, limit);
+    const Frame before = frame_of(tree);
+    const std::size_t capacity = tree.frame_capacity;
+    EXPECT_THROW(tree.reserve_columns(static_cast<std::size_t>(familytree::max_columns) + 1), KeldoError);
+    EXPECT_EQ(tree.frame_capacity, capacity);
+    expect_frame(tree, before);
 }

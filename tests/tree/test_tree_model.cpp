@@ -28,9 +28,9 @@ struct SmallTree {
         familytree::join_tree(grandchild, child, 0);
         child->markers->next = tree.new_marker(1, 'A', 'C', tree.new_marker(4, 'A', '-', nullptr));
         grandchild->markers->next = tree.new_marker(1, 'C', 'G', nullptr);
-        tree.seq_nodes[0] = root;
-        tree.seq_nodes[1] = child;
-        tree.seq_nodes[2] = grandchild;
+        tree.set_node_of(0, root);
+        tree.set_node_of(1, child);
+        tree.set_node_of(2, grandchild);
     }
 };
 
@@ -82,6 +82,7 @@ TEST(TreeModel, JoinTreeWithNullArguments) {
 TEST(TreeModel, ControlRegionWeights) {
     familytree tree;
     tree.Is_human_mtdna();
+    tree.reserve_columns(70000);  // sites of a grown frame are weighed by the same rule
     const std::pair<int, int> cases[] = {{0, 0},     {575, 0},   {576, 1},   {16022, 1},
                                          {16023, 0}, {16575, 0}, {16576, 1}, {65529, 1}};
     for (auto [site, weight] : cases) EXPECT_EQ(tree.site_weight[site], weight) << "site " << site;

@@ -84,7 +84,7 @@ void expect_empty(const familytree& tree) {
     EXPECT_EQ(tree.top.lchild, nullptr);
     EXPECT_EQ(tree.nseq, 0);
     EXPECT_EQ(tree.ncol, 0);
-    for (int i = 0; i < familytree::max_sequences; ++i) ASSERT_EQ(tree.seq_nodes[i], nullptr) << i;
+    for (const phylonode* node : tree.seq_nodes) ASSERT_EQ(node, nullptr);
 }
 
 // A file around a topology, in a frame of ncol columns with site ids in column order.
@@ -217,7 +217,7 @@ TEST(TreeReader, MalformedFilesAreRejected) {
         text.replace(text.find(from), from.size(), to);
         return text;
     };
-    const std::string deep(2001, '(');
+    const std::string deep(5000, '(');  // nesting of any depth reads on to the real fault
     const struct {
         std::string text;
         const char* message;
@@ -225,19 +225,19 @@ TEST(TreeReader, MalformedFilesAreRejected) {
         {"", "ends inside the header"},
         {replace("4 12 1", "4 twelve 1"), "header is not a number"},
         {replace("4 12 1", "4 12"), "header is not a number"},
-        {replace("4 12 1", "4 65530 1"), "frame size 65530 is outside 0..65529"},
+        {replace("4 12 1", "4 2147483647 1"), "frame size 2147483647 is outside 0..2147483646"},
         {replace("4 12 1", "4 -1 1"), "frame size -1"},
         {ex.substr(0, ex.find(';')), "ends before the ';'"},
         {replace("((0:1", "(((0:1"), "1 '(' not closed"},
         {replace(")3:0", ")3:0)"), "')' without its '('"},
         {replace("1:2<11i>", "0:2<11i>"), "sequence id 0 is used twice"},
-        {replace("3:0;", "2000:0;"), "sequence id 2000 is outside -1..1999"},
+        {replace("3:0;", "2147483647:0;"), "sequence id 2147483647 is outside -1..2147483646"},
         {replace("(0:1", "(-2:1"), "sequence id -2"},
         {replace("(0:1", "(x:1"), "node label \"x\" is not a number"},
         {replace("3:0;", "3;"), "unexpected ';' after the node label"},
         {replace(")3:0;", ");"), "not followed by the node's label"},
         {replace("3:0;", "3:zero;"), "mutation count \"zero\""},
-        {"0 12 0\n" + deep, "more than 2000 nodes"},
+        {"0 12 0\n" + deep, "ends before the ';'"},
         {replace("(0:1", "(" + std::string(300, '1') + ":1"), "longer than 255 characters"},
         {replace("<3>T/G", "<12>T/G"), "site 12 is outside the frame of 12 columns"},
         {replace("<3>T/G", "<3x>T/G"), "site \"3x\" is not a site id"},

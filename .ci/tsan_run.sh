@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# ThreadSanitizer check of the --threads paths: builds keldo and the tests with KELDO_TSAN,
+# runs the thread tests, then the bundled example and a simulated set of 300 genomes with
+# --threads 2, and compares their files with a --threads 1 run. Any TSan report fails it.
+# Usage: .ci/tsan_run.sh [build dir]   (about 3 minutes on two idle cores)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-tsan}
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELDO_TSAN=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target keldo keldo_tests
+"$build/keldo_tests" --gtest_filter='Threads.*'
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+compare_runs() {  # name, then keldo's arguments
+  local name=$1; shift
+  "$build/keldo" -q --threads 1 -o "$work/$name-1" "$@" </dev/null >/dev/null
+  "$build/keldo" -q --threads 2 -o "$work/$name-2" "$@" </dev/null >/dev/null
+  for f in KELDO_tree.txt KELDO_dendrogram.txt KELDO_loci.txt KELDO_Alignment.txt; do
+    cmp "$work/$name-1/$f" "$work/$name-2/$f"
+  done
+  echo "$name: --threads 1 and 2 give the same files, no TSan report"
+}
+compare_runs example f examples/global-genbank-45.fasta examples/rCRS.fasta examples/RSRS.fasta
+simulate=../shared/tools/simulate.py
+[ -f "$simulate" ] || simulate=/work/shared/tools/simulate.py
+python3 "$simulate" --out "$work/sim" -n 300 --seed 7 >/dev/null
+compare_runs simulated f "$work/sim/samples.fasta" "$work/sim/ref.fasta" "$work/sim/root.fasta"

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/output_names.h"
+#include "driver/pipeline.h"
+#include "platform/error.h"
+#include "sequences/dna_data.h"
+#include "support/hand_tree.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+// Relatives of one random sequence with substitutions, insertions and deletions.
+std::vector<std::string> random_family(std::mt19937& random, int count, int length) {
+    auto letter = [&] { return "ACGT"[random() % 4]; };
+    std::vector<std::string> family{std::string()};
+    for (int i = 0; i < length; ++i) family[0] += letter();
+    while (static_cast<int>(family.size()) < count) {
+        std::string s = family[random() % family.size()];
+        for (unsigned e = 0, edits = 1 + random() % 4; e < edits; ++e) {
+            const std::size_t at = 40 + random() % (s.size() - 80);
+            switch (random() % 3) {
+            case 0: s.insert(at, std::string(1 + random() % 3, letter())); break;
+            case 1: s.erase(at, 1 + random() % 3); break;
+            default: s[at] = s[at] == 'A' ? 'C' : 'A'; break;
+            }
+        }
+        family.push_back(s);
+    }
+    return family;
+}
+
+}  // namespace
+
+// The four files of a run are the same bytes whether written one after the other or at once.
+TEST(Threads, RunFilesIdenticalForEveryThreadCount) {
+    std::mt19937 random(13);
+    const std::vector<std::string> seqs = random_family(random, 40, 400);
+    std::vector<InputSequence> inputs;
+    for (const std::string& s : seqs) inputs.push_back({s.c_str(), "s"});
+    familytree tree;
+    insert_sequences(tree, inputs);
+    finish_tree(tree, static_cast<int>(seqs.size()));
+    const auto aligned = aligned_sequences(tree);
+
+    ScratchDir dir;
+    const char* const names[] = {tree_file_name, dendrogram_file_name, loci_file_name, alignment_file_name};
+    write_run_files(run_file_writers(tree, *aligned), (dir / "one").string(), 1);
+    for (int threads : {2, 3, 8}) {
+        const std::string out = (dir / "many").string();
+        write_run_files(run_file_writers(tree, *aligned), out, threads);
+        for (const char* name : names)
+            EXPECT_EQ(read_whole_file((dir / "many" / name).string()), read_whole_file((dir / "one" / name).string())) << name << ", " << threads << " threads";
+    }
+}
+
+// When several files fail, the error is the first failing file's in list order, and no file
+// of the list is left, whatever the number of threads.
+TEST(Threads, FirstFailingFileInListOrderIsReported) {
+    auto failing = [](const char* what) {
+        return [what](const std::string&) { throw KeldoError(what); };
+    };
+    const std::vector<OutputFileWriter> writers = {
+        {"a.txt", [](const std::string& path) { std::ofstream(path) << "a"; }},
+        {"b.txt", failing("b failed")},
+        {"c.txt", failing("c failed")},
+    };
+    ScratchDir dir;
+    for (int threads : {1, 3}) {
+        try {
+            write_run_files(writers, dir.path().string(), threads);
+            ADD_FAILURE() << "no error with " << threads << " threads";
+        } catch (const KeldoError& error) {
+            EXPECT_STREQ(error.what(), "b failed") << threads << " threads";
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << threads << " threads";
+    }
+}
