@@ -24,6 +24,5 @@ compare_runs() {  # name, then keldo's arguments
 }
 compare_runs example f examples/global-genbank-45.fasta examples/rCRS.fasta examples/RSRS.fasta
 simulate=../shared/tools/simulate.py
-[ -f "$simulate" ] || simulate=/work/shared/tools/simulate.py
 python3 "$simulate" --out "$work/sim" -n 300 --seed 7 >/dev/null
 compare_runs simulated f "$work/sim/samples.fasta" "$work/sim/ref.fasta" "$work/sim/root.fasta"

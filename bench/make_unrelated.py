@@ -5,7 +5,7 @@
 
 The unrelated genomes cycle through four kinds: a random sequence of mitogenome length, the
 reverse complement of an example genome, an example genome rotated by a random offset, and
-another species' mitogenome (/work/shared/data/mtdna/outgroups/*.fasta). They are spread
+another species' mitogenome (../shared/data/mtdna/outgroups/*.fasta beside the checkout). They are spread
 evenly among the 43 samples of examples/global-genbank-45.fasta; the reference (rCRS) and the
 root (RSRS) stay the last two records, so the file runs as `keldo f OUT.fasta`.
 """
@@ -15,7 +15,7 @@ import random
 import sys
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUTGROUPS = "/work/shared/data/mtdna/outgroups"
+OUTGROUPS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "data", "mtdna", "outgroups")
 
 
 def read_fasta(path):

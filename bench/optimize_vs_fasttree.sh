@@ -14,7 +14,7 @@ set -euo pipefail
 build=$(realpath "$1"); work=$(realpath -m "$2"); shift 2
 sets=("$@"); [ ${#sets[@]} -gt 0 ] || sets=(sim500 sim1998 1kg-phase1-1074 1kg-phase3-1998)
 bench=$(cd "$(dirname "$0")" && pwd)
-shared=$(cd "$bench/../../shared" 2>/dev/null && pwd || echo /work/shared)
+shared=$(cd "$bench/../../shared" && pwd)
 data=$shared/data/mtdna
 mkdir -p "$work"
 

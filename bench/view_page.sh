@@ -16,7 +16,6 @@ build=$(cd "$1" && pwd)
 count=${2:-2000}
 work=${3:-$(mktemp -d /tmp/keldo-view-bench.XXXXXX)}
 tools=$(cd "$(dirname "$0")/.." && pwd)/../shared/tools
-[ -d "$tools" ] || tools=/work/shared/tools
 mkdir -p "$work"
 cd "$work"
 case "$count" in
