@@ -73,3 +73,15 @@ std::vector<std::string> unique_labels(const std::vector<std::string>& labels) {
     }
     return out;
 }
+
+const char* role_name(SampleRole role) {
+    switch (role) {
+    case SampleRole::reference:
+        return "reference";
+    case SampleRole::root:
+        return "root";
+    case SampleRole::sample:
+        break;
+    }
+    return "sample";
+}

@@ -27,6 +27,9 @@ struct RunNode {
 
 enum class SampleRole { sample, reference, root };
 
+// "sample", "reference" or "root", as the tables name the roles.
+const char* role_name(SampleRole role);
+
 struct RunSample {
     std::string name;    // unique label: the header's first word, made unique when repeated
     std::string header;  // the whole header line without '>'

@@ -7,16 +7,7 @@
 namespace {
 
 const char* role_of_node(const RunTree& tree, const RunNode& node) {
-    if (node.input < 0) return "inner";
-    switch (tree.role(node.input)) {
-    case SampleRole::reference:
-        return "reference";
-    case SampleRole::root:
-        return "root";
-    case SampleRole::sample:
-        break;
-    }
-    return "sample";
+    return node.input < 0 ? "inner" : role_name(tree.role(node.input));
 }
 
 // `haplogroup` is null when the run has no haplogroups: the column is then left out.

@@ -5,18 +5,6 @@
 
 namespace {
 
-const char* role_name(SampleRole role) {
-    switch (role) {
-    case SampleRole::reference:
-        return "reference";
-    case SampleRole::root:
-        return "root";
-    case SampleRole::sample:
-        break;
-    }
-    return "sample";
-}
-
 struct LetterCounts {
     long length = 0;
     long n = 0;
