@@ -3,22 +3,8 @@
 #include "formats/run_haplogroups.h"
 #include "formats/tsv_field.h"
 #include "formats/writers.h"
+#include "haplogroups/haplogroup_report.h"
 
-namespace {
-
-std::string joined(const std::vector<std::string>& items, const char* separator) {
-    std::string text;
-    for (const std::string& item : items) text += (text.empty() ? "" : separator) + item;
-    return text;
-}
-
-std::string four_decimals(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
-}
-
-}  // namespace
 
 void write_haplogroups_tsv(const RunTree& tree, const RunHaplogroups& haplogroups, std::ostream& out) {
     out << "index\tsample\thaplogroup\ttop_level\tscore\tmissing\tprivate\tmissing_data\n";

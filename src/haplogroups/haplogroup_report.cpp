@@ -8,11 +8,12 @@
 #include "haplogroups/top_level.h"
 #include "platform/files.h"
 
-namespace {
-
-std::string joined(const std::vector<std::string>& items) {
+std::string joined(const std::vector<std::string>& items, const char* separator) {
     std::string text;
-    for (const std::string& item : items) text += (text.empty() ? "" : " ") + item;
+    for (const std::string& item : items) {
+        if (!text.empty()) text += separator;
+        text += item;
+    }
     return text;
 }
 
@@ -21,8 +22,6 @@ std::string four_decimals(double value) {
     std::snprintf(text, sizeof text, "%.4f", value);
     return text;
 }
-
-}  // namespace
 
 void write_haplogroup_table(std::ostream& out, const Phylotree& tree, const std::vector<std::string>& names,
                             const std::vector<HaplogroupCall>& calls) {

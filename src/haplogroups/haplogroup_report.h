@@ -33,3 +33,8 @@ void write_haplogroup_file(const std::string& path, const Phylotree& tree, const
 std::vector<std::string> haplogroup_summary(const Phylotree& tree, const std::vector<std::string>& names,
                                             const std::vector<HaplogroupCall>& calls,
                                             const std::vector<SplitHaplogroup>& splits = {});
+
+// Table cells shared by the haplogroup tables: items joined by `separator`, a score to four
+// decimals.
+std::string joined(const std::vector<std::string>& items, const char* separator = " ");
+std::string four_decimals(double value);
