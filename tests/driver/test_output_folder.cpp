@@ -2,7 +2,9 @@
 // and unwritable folders, failures while writing (a file-size limit, a name taken by a
 // folder), runs killed while they work, and a closing read that never waits on a pipe.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -276,21 +278,85 @@ TEST(OutputFolder, ClosingReadDoesNotWaitOnAPipe) {
     expect_files(dir.path(), Expect::new_files);
 }
 
-// On a terminal keldo prompts on stderr and waits for Enter: here a terminal made by script(1),
-// fed through a named pipe whose writer types Enter after 3 s.
+// keldo run in dir with a new pseudo-terminal as its controlling terminal, stdin and stderr,
+// and stdout in a file. Once the closing prompt appears on the terminal, the run is checked to
+// be still waiting and is then sent Enter. Everything is bounded by a deadline, so a run that
+// never prompts or never ends fails the test instead of hanging it.
+struct TerminalRun {
+    int status = -1;
+    std::string out;
+    std::string terminal;
+    bool waited_for_enter = false;
+};
+
+pid_t start_on_terminal(const ScratchDir& dir, const char* terminal_name, const std::vector<std::string>& args) {
+    const std::string out_path = dir.at("stdout.txt");
+    std::vector<std::string> words = {KELDO_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    // Child: only async-signal-safe calls until exec.
+    setsid();
+    const int terminal = open(terminal_name, O_RDWR);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (terminal < 0 || out < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
+    dup2(terminal, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(terminal, STDERR_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+// Reads what is ready on the terminal's master side into text, waiting at most 100 ms.
+void read_terminal(int master, std::string& text) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) return;
+    char buffer[4096];
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got > 0) text.append(buffer, static_cast<size_t>(got));
+}
+
+TerminalRun run_on_terminal(const ScratchDir& dir, const std::vector<std::string>& args) {
+    TerminalRun run;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
+    const pid_t pid = start_on_terminal(dir, ptsname(master), args);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    const char* prompt = "Press Enter to close.";
+    int status = 0;
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        read_terminal(master, run.terminal);
+        if (!run.waited_for_enter && run.terminal.find(prompt) != std::string::npos) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            run.waited_for_enter = waitpid(pid, &status, WNOHANG) == 0;
+            if (!run.waited_for_enter) ended = true;
+            else if (write(master, "\n", 1) != 1) break;
+        }
+        if (!ended) ended = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    close(master);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = read_whole_file(dir.at("stdout.txt"));
+    return run;
+}
+
+// On a terminal keldo prompts on stderr and waits for Enter before it ends.
 TEST(OutputFolder, ClosingReadWaitsForEnterOnATerminal) {
-    if (!keldo_run::command_works("command -v script")) GTEST_SKIP() << "script(1) is not installed";
     ScratchDir dir;
     write_samples(dir);
-    const auto start = std::chrono::steady_clock::now();
-    const KeldoRun run = run_shell(dir, "mkfifo stdin && { (sleep 3; echo) >stdin 2>/dev/null & } && script -qec " +
-                                            keldo_run::shell_quoted(program_command(KELDO_BINARY, run_args)) +
-                                            " /dev/null <stdin");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(run.status, 0) << run.err;
+    const TerminalRun run = run_on_terminal(dir, run_args);
+    EXPECT_EQ(run.status, 0) << run.terminal;
     EXPECT_NE(run.out.find("Running time = "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\nPress Enter to close."), std::string::npos) << run.out;
-    EXPECT_GE(seconds, 3.0);
+    EXPECT_NE(run.terminal.find("\nPress Enter to close."), std::string::npos) << run.terminal;
+    EXPECT_TRUE(run.waited_for_enter);
     expect_files(dir.path(), Expect::new_files);
 }
 
