@@ -7,6 +7,7 @@
 
 #include "treeio/tree_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -118,9 +119,9 @@ bool read_number(FILE* file, long long* value, const char* what) {
 // Reads the pieces of the following lines into dest, joined without their line ends ("\n" or
 // "\r\n"), until a line that begins with '>' (when stop_at_mark) or the end of the file.
 // Returns whether the '>' line was met; that line is consumed and dropped.
-bool read_joined_lines(FILE* file, char* dest, int limit, bool stop_at_mark, const char* what) {
+bool read_joined_lines(FILE* file, std::string& dest, int limit, bool stop_at_mark, const char* what) {
     char piece[piece_size];
-    int len = 0;
+    dest.clear();
     bool at_line_start = true;
     for (;;) {
         int n = read_piece(file, piece, piece_size - 1);
@@ -128,7 +129,6 @@ bool read_joined_lines(FILE* file, char* dest, int limit, bool stop_at_mark, con
         bool line_end = piece[n - 1] == '\n';
         if (at_line_start && stop_at_mark && piece[0] == '>') {
             while (!line_end && (n = read_piece(file, piece, piece_size - 1)) > 0) line_end = piece[n - 1] == '\n';
-            dest[len] = '\0';
             return true;
         }
         int keep = line_end ? n - 1 : n;
@@ -145,13 +145,11 @@ bool read_joined_lines(FILE* file, char* dest, int limit, bool stop_at_mark, con
         }
         for (int i = 0; i < keep; ++i)
             if (!is_letter(piece[i])) fail(std::string(what) + " holds a space or control character");
-        if (keep > limit - len)
+        if (static_cast<std::size_t>(keep) > static_cast<std::size_t>(limit) - dest.size())
             fail(std::string(what) + " is longer than the frame of " + std::to_string(limit) + " columns");
-        std::memcpy(dest + len, piece, keep);
-        len += keep;
+        dest.append(piece, static_cast<std::size_t>(keep));
         at_line_start = line_end;
     }
-    dest[len] = '\0';
     return false;
 }
 
@@ -397,6 +395,9 @@ void clear_tree(familytree& tree) {
     tree.root_seq[0] = '\0';
 }
 
+// The header gives the frame's column count. The frame is not grown to it here: only the
+// combined root and the root sequence, which must hold that many letters, make the file
+// earn its frame, so a damaged count cannot claim memory the file does not back.
 void read_header(familytree& tree, FILE* file) {
     long long values[3];
     for (long long& v : values)
@@ -404,7 +405,6 @@ void read_header(familytree& tree, FILE* file) {
     if (values[1] < 0 || values[1] > familytree::max_columns)
         fail("the frame size " + std::to_string(values[1]) + " is outside 0.." +
              std::to_string(familytree::max_columns));
-    tree.reserve_columns(static_cast<std::size_t>(values[1]));
     tree.ncol = static_cast<int>(values[1]);
     skip_space(file);
 }
@@ -414,12 +414,24 @@ void check_rest_is_space(const char* text, const char* where) {
         if (!is_space(*p)) fail(std::string("unexpected text after ") + where);
 }
 
-// The site runs: each line "start length" gives the next `length` columns the site ids
-// start, start+1, ...; "-1 0" ends them. Together they must give every column one site id and
-// every site id one column.
-void read_site_runs(familytree& tree, FILE* file) {
-    const int ncol = tree.ncol;
-    for (int s = 0; s < ncol; ++s) tree.pos_id[s] = -1;
+// A line "start length": the next `length` columns take the site ids start, start+1, ...
+struct SiteRun {
+    int start;
+    int length;
+};
+
+// The first site id that two runs share, or -1 when none does.
+int first_shared_site(std::vector<SiteRun> runs) {
+    std::sort(runs.begin(), runs.end(), [](const SiteRun& a, const SiteRun& b) { return a.start < b.start; });
+    for (std::size_t k = 1; k < runs.size(); ++k)
+        if (runs[k].start < runs[k - 1].start + runs[k - 1].length) return runs[k].start;
+    return -1;
+}
+
+// The site runs, up to the line "-1 0" that ends them. Together they must give every column
+// one site id and every site id one column.
+std::vector<SiteRun> read_site_runs(int ncol, FILE* file) {
+    std::vector<SiteRun> runs;
     int column = 0;
     for (;;) {
         long long start = 0, length = 0;
@@ -431,34 +443,52 @@ void read_site_runs(familytree& tree, FILE* file) {
                  " lies outside the frame of " + std::to_string(ncol) + " columns");
         if (length > ncol - column)
             fail("the site runs cover more than the frame's " + std::to_string(ncol) + " columns");
-        for (int k = 0; k < length; ++k) {
-            int site = static_cast<int>(start) + k;
-            if (tree.pos_id[site] != -1) fail("the site id " + std::to_string(site) + " is given to two columns");
-            tree.loci_id[column + k] = site;
-            tree.pos_id[site] = column + k;
-        }
+        runs.push_back({static_cast<int>(start), static_cast<int>(length)});
         column += static_cast<int>(length);
     }
+    if (const int site = first_shared_site(runs); site != -1)
+        fail("the site id " + std::to_string(site) + " is given to two columns");
     if (column != ncol)
         fail("the site runs cover " + std::to_string(column) + " of the frame's " + std::to_string(ncol) +
              " columns");
     char rest[piece_size];
     read_piece(file, rest, piece_size - 1);
     check_rest_is_space(rest, "\"-1 0\"");
+    return runs;
 }
 
-void read_sequences(familytree& tree, FILE* file) {
-    if (!read_joined_lines(file, tree.comb_root.get(), tree.ncol, true, "the combined root"))
+struct FrameTexts {
+    std::string comb_root;
+    std::string root_seq;
+};
+
+FrameTexts read_sequences(int ncol, FILE* file) {
+    FrameTexts texts;
+    if (!read_joined_lines(file, texts.comb_root, ncol, true, "the combined root"))
         fail("the file ends before the '>' line that closes the combined root");
-    read_joined_lines(file, tree.root_seq.get(), tree.ncol, false, "the root sequence");
-    const std::pair<const char*, const char*> texts[] = {{tree.comb_root.get(), "the combined root"},
-                                                         {tree.root_seq.get(), "the root sequence"}};
-    for (auto [text, what] : texts) {
-        int len = static_cast<int>(std::strlen(text));
-        if (len != tree.ncol)
-            fail(std::string(what) + " has " + std::to_string(len) + " letters, the frame " +
-                 std::to_string(tree.ncol) + " columns");
+    read_joined_lines(file, texts.root_seq, ncol, false, "the root sequence");
+    const std::pair<const std::string*, const char*> checked[] = {{&texts.comb_root, "the combined root"},
+                                                                  {&texts.root_seq, "the root sequence"}};
+    for (auto [text, what] : checked) {
+        if (text->size() != static_cast<std::size_t>(ncol))
+            fail(std::string(what) + " has " + std::to_string(text->size()) + " letters, the frame " +
+                 std::to_string(ncol) + " columns");
     }
+    return texts;
+}
+
+// Grows the frame to the columns the file has shown it holds and fills it.
+void fill_frame(familytree& tree, const std::vector<SiteRun>& runs, const FrameTexts& texts) {
+    tree.reserve_columns(static_cast<std::size_t>(tree.ncol));
+    int column = 0;
+    for (const SiteRun& run : runs) {
+        for (int k = 0; k < run.length; ++k, ++column) {
+            tree.loci_id[column] = run.start + k;
+            tree.pos_id[run.start + k] = column;
+        }
+    }
+    std::memcpy(tree.comb_root.get(), texts.comb_root.c_str(), texts.comb_root.size() + 1);
+    std::memcpy(tree.root_seq.get(), texts.root_seq.c_str(), texts.root_seq.size() + 1);
 }
 
 void read_tree(familytree& tree, FILE* file) {
@@ -466,8 +496,9 @@ void read_tree(familytree& tree, FILE* file) {
     char buffer[piece_size] = "";
     tree.load_topology(file, buffer);
     check_rest_is_space(buffer, "the topology's ';'");
-    read_site_runs(tree, file);
-    read_sequences(tree, file);
+    const std::vector<SiteRun> runs = read_site_runs(tree.ncol, file);
+    const FrameTexts texts = read_sequences(tree.ncol, file);
+    fill_frame(tree, runs, texts);
 }
 
 }  // namespace

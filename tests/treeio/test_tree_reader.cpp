@@ -223,6 +223,10 @@ TEST(TreeReader, MalformedFilesAreRejected) {
         const char* message;
     } cases[] = {
         {"", "ends inside the header"},
+        // A frame size the file does not back costs no memory: the error comes from the data.
+        {replace("4 12 1", "4 2000000000 1"), "cover 12 of the frame's 2000000000 columns"},
+        {"4 2000000000 1" + replace("0 5\n11 1\n5 6\n", "0 2000000000\n").substr(6),
+         "combined root has 12 letters, the frame 2000000000"},
         {replace("4 12 1", "4 twelve 1"), "header is not a number"},
         {replace("4 12 1", "4 12"), "header is not a number"},
         {replace("4 12 1", "4 2147483647 1"), "frame size 2147483647 is outside 0..2147483646"},
