@@ -6,13 +6,13 @@
 #
 #   bench/optimize_vs_fasttree.sh <build dir with keldo and keldo-tree> <work dir> [set ...]
 #
-# Sets: sim500 and sim1998 (simulated, seeds 5 and 7), 1kg-phase1-1074, 1kg-phase3-1998 (the
-# first 1,998 genomes of 1kg-phase3-2534). Default: all four. FastTree is slow (about 14
+# Sets: sim500 and sim1998 (simulated, seeds 5 and 7), 1kg-phase1-1074, 1kg-phase3-2534.
+# Default: all four. FastTree is slow (about 14
 # minutes for 2,000 genomes on an idle machine): a fasttree.nwk left in a set's folder by an
 # earlier run is reused when the alignment has not changed.
 set -euo pipefail
 build=$(realpath "$1"); work=$(realpath -m "$2"); shift 2
-sets=("$@"); [ ${#sets[@]} -gt 0 ] || sets=(sim500 sim1998 1kg-phase1-1074 1kg-phase3-1998)
+sets=("$@"); [ ${#sets[@]} -gt 0 ] || sets=(sim500 sim1998 1kg-phase1-1074 1kg-phase3-2534)
 bench=$(cd "$(dirname "$0")" && pwd)
 shared=$(cd "$bench/../../shared" && pwd)
 data=$shared/data/mtdna
@@ -30,9 +30,8 @@ for set in "${sets[@]}"; do
     1kg-phase1-1074)
       input=$data/samples/1kg-phase1-1074/1kg-phase1-1074.fasta; ref=$data/rCRS.fasta; root=$data/RSRS.fasta
       extra=(--input "$input" --haplogroups "$data/haplogroups/1kg-phase1-1074.tsv") ;;
-    1kg-phase3-1998)
-      awk '/^>/{n++} n<=1998' "$data/samples/1kg-phase3-2534/1kg-phase3-2534.fasta" > input.fasta
-      input=input.fasta; ref=$data/rCRS.fasta; root=$data/RSRS.fasta
+    1kg-phase3-2534)
+      input=$data/samples/1kg-phase3-2534/1kg-phase3-2534.fasta; ref=$data/rCRS.fasta; root=$data/RSRS.fasta
       extra=(--input "$input" --haplogroups "$data/haplogroups/1kg-phase3-2534.tsv") ;;
     *) echo "unknown set $set" >&2; exit 2 ;;
   esac
