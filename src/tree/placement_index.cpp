@@ -1,6 +1,5 @@
 #include "tree/placement_index.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -22,13 +21,14 @@ bool same_eight_letters(const char* a, const char* b) {
 }  // namespace
 
 PlacementIndex::PlacementIndex(const familytree& tree) : root_(tree.top.lchild) {
+    correction_steps_.assign(1, 0);  // one step past the last position
     // Pre-order, each node with the sum of what its ancestors' markers add below them.
     std::vector<std::pair<phylonode*, std::int64_t>> pending{{tree.top.lchild, 0}};
     while (!pending.empty()) {
         auto [node, inherited] = pending.back();
         pending.pop_back();
         Effect effect = branch_effect(tree, node);
-        new_handle(node, keys_.size(), inherited + effect.own);
+        new_handle(node, static_cast<int>(keys_.size()), inherited + effect.own);
         index_markers(tree, node);
         if (node->rchild != nullptr) pending.emplace_back(node->rchild, inherited + effect.below);
         if (node->lchild != nullptr) pending.emplace_back(node->lchild, inherited + effect.below);
@@ -78,10 +78,14 @@ PlacementIndex::Effect PlacementIndex::branch_effect(const familytree& tree, con
     return total;
 }
 
+void PlacementIndex::add_to_keys(int first, int end, std::int64_t delta) {
+    for (int p = first; p < end; ++p) keys_[p] += delta;
+}
+
 void PlacementIndex::apply(int handle, Effect effect, int sign) {
-    int position = keys_.position(handle);
-    keys_.add(position, position, sign * effect.own);
-    keys_.add(position + 1, position + subtree_size_[handle] - 1, sign * effect.below);
+    const int position = position_of_[handle];
+    add_to_keys(position, position + 1, sign * effect.own);
+    add_to_keys(position + 1, position + subtree_size_[handle], sign * effect.below);
 }
 
 void PlacementIndex::index_markers(const familytree& tree, const phylonode* node) {
@@ -105,8 +109,14 @@ void PlacementIndex::forget_markers(const phylonode* node) {
     }
 }
 
+// Puts a new node's key at `position`; the nodes from there on move one place back.
 int PlacementIndex::new_handle(phylonode* node, int position, std::int64_t key) {
-    int handle = keys_.insert(position, key);
+    const int handle = static_cast<int>(node_of_.size());
+    keys_.insert(keys_.begin() + position, key);
+    handle_at_.insert(handle_at_.begin() + position, handle);
+    position_of_.push_back(position);
+    for (int p = position + 1; p < static_cast<int>(handle_at_.size()); ++p) position_of_[handle_at_[p]] = p;
+    correction_steps_.push_back(0);
     node->search_handle = handle;
     node_of_.push_back(node);
     subtree_size_.push_back(1);
@@ -151,51 +161,34 @@ phylonode* PlacementIndex::best_node(const familytree& tree) {
     return best;
 }
 
-// The corrections cut the pre-order into runs of constant correction: a node's own part
-// covers its position, its `below` part the rest of its subtree. The smallest corrected key
-// of a run is its correction plus the run's smallest key, read without changing the keys.
-// Runs are visited from the smallest correction up; a run whose correction plus the smallest
-// key of all cannot beat the best so far (or only tie it further on) is passed over.
+// A node's own correction covers its position, its `below` part the rest of its subtree: as
+// steps of the running correction, they change it at three positions. One pass in pre-order
+// then adds the running correction to each key and keeps the first smallest.
 int PlacementIndex::corrected_min() {
-    const int count = keys_.size();
-    changes_.clear();  // (position, change of the correction from there on)
+    const int count = static_cast<int>(keys_.size());
     for (int handle : touched_) {
         const Effect& e = correction_[handle];
-        int first = keys_.position(handle);
-        int end = first + subtree_size_[handle];
-        changes_.push_back({first, e.own});
-        changes_.push_back({first + 1, e.below - e.own});
-        changes_.push_back({end, -e.below});
+        const int first = position_of_[handle];
+        correction_steps_[first] += e.own;
+        correction_steps_[first + 1] += e.below - e.own;
+        correction_steps_[first + subtree_size_[handle]] -= e.below;
     }
-    changes_.push_back({0, 0});
-    changes_.push_back({count, 0});
-    std::sort(changes_.begin(), changes_.end(), [](const Change& x, const Change& y) { return x.position < y.position; });
-    runs_.clear();
     std::int64_t correction = 0;
-    for (std::size_t i = 0; i < changes_.size(); ++i) {
-        correction += changes_[i].delta;
-        int first = changes_[i].position;
-        int next = i + 1 < changes_.size() ? changes_[i + 1].position : count;
-        if (first < next && first < count) runs_.push_back({first, next - 1, correction});
-    }
-    std::sort(runs_.begin(), runs_.end(), [](const Run& x, const Run& y) {
-        return x.correction != y.correction ? x.correction < y.correction : x.first < y.first;
-    });
-    const std::int64_t lowest = keys_.min_key();
     std::int64_t best_key = 0;
-    int best_position = -1, best_handle = -1;
-    for (const Run& run : runs_) {
-        std::int64_t bound = run.correction + lowest;
-        if (best_handle >= 0 && (bound > best_key || (bound == best_key && run.first > best_position))) continue;
-        MinSequence::Found found = keys_.range_min(run.first, run.last);
-        std::int64_t key = found.key + run.correction;
-        if (best_handle < 0 || key < best_key || (key == best_key && found.position < best_position)) {
+    int best_position = -1;
+    for (int p = 0; p < count; ++p) {
+        correction += correction_steps_[p];
+        const std::int64_t key = keys_[p] + correction;
+        if (best_position < 0 || key < best_key) {
             best_key = key;
-            best_position = found.position;
-            best_handle = found.handle;
+            best_position = p;
         }
     }
-    return best_handle;
+    for (int handle : touched_) {
+        const int first = position_of_[handle];
+        correction_steps_[first] = correction_steps_[first + 1] = correction_steps_[first + subtree_size_[handle]] = 0;
+    }
+    return handle_at_[best_position];
 }
 
 void PlacementIndex::release_branch(const familytree& tree, phylonode* node) {
@@ -209,8 +202,8 @@ void PlacementIndex::add_split(const familytree& tree, phylonode* node) {
     const int handle = node->search_handle;
     // With its markers released, the node's key is what its ancestors add: the key of the
     // new inner node and leaf before their own markers.
-    const std::int64_t start = keys_.key(handle);
-    const int position = keys_.position(handle);
+    const std::int64_t start = keys_[position_of_[handle]];
+    const int position = position_of_[handle];
     const int size = subtree_size_[handle];
     int inner_handle = new_handle(inner, position, start);
     new_handle(leaf, inner->lchild == node ? position + 1 + size : position + 1, start);

@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "containers/min_sequence.h"
-
 class familytree;
 class phylonode;
 
-// Finds the placement of a new sequence without scoring every node. The score of a node,
+// Finds the placement of a new sequence without walking the tree's markers. The score of a node,
 // (avalue, bvalue) packed into one 64-bit key, is a sum over the markers on its path from the
 // root, and each marker adds a constant to the node that carries it and another to every node
 // below it, depending only on whether the new sequence's letter at the marker's site equals
@@ -16,6 +14,9 @@ class phylonode;
 // have for a sequence equal to the root sequence; for a real sequence only the markers at
 // sites where it differs from the root change, so the search adds their corrections to the
 // subtrees concerned and reads the first smallest corrected key, leaving the keys as they are.
+// The keys are one flat array in pre-order: the search is a single pass over it with a running
+// correction, and an insertion moves the keys behind it. Both cost a few nanoseconds per node,
+// far less than following the tree's nodes and markers through memory.
 // Sites of weight 0 carry no score and are left out. The index must follow every change of
 // the tree: placement reports its splits; anything else that changes the tree drops it.
 class PlacementIndex {
@@ -46,24 +47,17 @@ private:
         std::int64_t below = 0;
     };
 
-    MinSequence keys_;                                // pre-order keys, one element per node
+    std::vector<std::int64_t> keys_;                  // by pre-order position
+    std::vector<int> handle_at_;                      // by pre-order position
+    std::vector<int> position_of_;                    // by handle
     std::vector<phylonode*> node_of_;                 // by handle
     std::vector<int> subtree_size_;                   // by handle: nodes in the node's subtree
     std::vector<std::vector<SiteMarker>> site_markers_;  // by site id, weighted sites only
     std::vector<Effect> correction_;                  // by handle: scratch of a search
     std::vector<int> touched_;                        // handles with a correction
     std::vector<char> touched_flag_;                  // by handle: listed in touched_
-    struct Change {
-        int position;
-        std::int64_t delta;
-    };
-    struct Run {
-        int first;
-        int last;
-        std::int64_t correction;
-    };
-    std::vector<Change> changes_;                     // scratch of a search
-    std::vector<Run> runs_;                           // scratch of a search
+    // Scratch of a search, zero outside it: by position, the change of the correction there.
+    std::vector<std::int64_t> correction_steps_;
     const phylonode* root_ = nullptr;
     int root_handle_ = -1;
 
@@ -73,5 +67,6 @@ private:
     void index_markers(const familytree& tree, const phylonode* node);
     void forget_markers(const phylonode* node);
     int new_handle(phylonode* node, int position, std::int64_t key);
+    void add_to_keys(int first, int end, std::int64_t delta);
     int corrected_min();
 };
