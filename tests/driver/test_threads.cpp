@@ -10,32 +10,9 @@
 #include "driver/pipeline.h"
 #include "platform/error.h"
 #include "sequences/dna_data.h"
+#include "support/random_sequences.h"
 #include "support/hand_tree.h"
 #include "support/scratch_dir.h"
-
-namespace {
-
-// Relatives of one random sequence with substitutions, insertions and deletions.
-std::vector<std::string> random_family(std::mt19937& random, int count, int length) {
-    auto letter = [&] { return "ACGT"[random() % 4]; };
-    std::vector<std::string> family{std::string()};
-    for (int i = 0; i < length; ++i) family[0] += letter();
-    while (static_cast<int>(family.size()) < count) {
-        std::string s = family[random() % family.size()];
-        for (unsigned e = 0, edits = 1 + random() % 4; e < edits; ++e) {
-            const std::size_t at = 40 + random() % (s.size() - 80);
-            switch (random() % 3) {
-            case 0: s.insert(at, std::string(1 + random() % 3, letter())); break;
-            case 1: s.erase(at, 1 + random() % 3); break;
-            default: s[at] = s[at] == 'A' ? 'C' : 'A'; break;
-            }
-        }
-        family.push_back(s);
-    }
-    return family;
-}
-
-}  // namespace
 
 // The four files of a run are the same bytes whether written one after the other or at once.
 TEST(Threads, RunFilesIdenticalForEveryThreadCount) {

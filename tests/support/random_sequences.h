@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <random>
 #include <string>
+#include <vector>
 
 // `length` letters drawn uniformly from `alphabet`.
 inline std::string random_sequence(std::mt19937& rng, std::size_t length, const std::string& alphabet = "ACGT") {
@@ -35,4 +36,27 @@ inline std::string mutated(std::mt19937& rng, const std::string& s, double rate,
         }
     }
     return out;
+}
+
+// A random sequence of `length` letters and `count` - 1 relatives, each a copy of an earlier
+// member with 1 to 4 edits (insertions and deletions of 1 to 3 letters, substitutions) away
+// from the 40 letters at either end, so that every member aligns to the others.
+inline std::vector<std::string> random_family(std::mt19937& random, int count, int length) {
+    auto letter = [&] { return "ACGT"[random() % 4]; };
+    std::vector<std::string> family{std::string()};
+    for (int i = 0; i < length; ++i) family[0] += letter();
+    while (static_cast<int>(family.size()) < count) {
+        std::string s = family[random() % family.size()];
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = 40 + random() % (s.size() - 80);
+            switch (random() % 4) {
+            case 0: s.insert(at, std::string(1 + random() % 3, letter())); break;
+            case 1: s.erase(at, 1 + random() % 3); break;
+            default: s[at] = s[at] == 'A' ? 'C' : 'A'; break;
+            }
+        }
+        family.push_back(s);
+    }
+    return family;
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/error.h"
+#include "support/random_sequences.h"
 #include "support/example_files.h"
 #include "support/hand_tree.h"
 #include "support/keldo_run.h"
@@ -40,27 +41,6 @@ void expect_round_trip(const familytree& original, familytree& loaded, const std
     EXPECT_EQ(read_whole_file(second), read_whole_file(first));
 }
 
-// A random sequence and relatives of it with substitutions, insertions and deletions away
-// from the ends, so that each aligns to the others.
-std::vector<std::string> random_family(std::mt19937& random, int count, int length) {
-    auto letter = [&] { return "ACGT"[random() % 4]; };
-    std::vector<std::string> family{std::string()};
-    for (int i = 0; i < length; ++i) family[0] += letter();
-    while (static_cast<int>(family.size()) < count) {
-        std::string s = family[random() % family.size()];
-        const int edits = 1 + random() % 4;
-        for (int e = 0; e < edits; ++e) {
-            const size_t at = 40 + random() % (s.size() - 80);
-            switch (random() % 4) {
-            case 0: s.insert(at, std::string(1 + random() % 3, letter())); break;
-            case 1: s.erase(at, 1 + random() % 3); break;
-            default: s[at] = s[at] == 'A' ? 'C' : 'A'; break;
-            }
-        }
-        family.push_back(s);
-    }
-    return family;
-}
 
 // The trees keldo builds, through keldo's own stages; every site counts in placement (these
 // short sequences would fall wholly into the human control region).
