@@ -120,8 +120,6 @@ int PlacementIndex::new_handle(phylonode* node, int position, std::int64_t key) 
     node->search_handle = handle;
     node_of_.push_back(node);
     subtree_size_.push_back(1);
-    correction_.emplace_back();
-    touched_flag_.push_back(0);
     return handle;
 }
 
@@ -141,53 +139,40 @@ phylonode* PlacementIndex::best_node(const familytree& tree) {
         int weight = tree.site_weight[site];
         for (const SiteMarker& m : site_markers_[site]) {
             const bool at_root = m.handle == root_handle_;
-            Effect now = effect_of(at_root, m.from, m.to, seq[c], weight);
-            Effect base = effect_of(at_root, m.from, m.to, root[c], weight);
-            Effect& correction = correction_[m.handle];
-            correction.own += now.own - base.own;
-            correction.below += now.below - base.below;
-            if (!touched_flag_[m.handle]) {
-                touched_flag_[m.handle] = 1;
-                touched_.push_back(m.handle);
-            }
+            const Effect now = effect_of(at_root, m.from, m.to, seq[c], weight);
+            const Effect base = effect_of(at_root, m.from, m.to, root[c], weight);
+            add_correction(m.handle, {now.own - base.own, now.below - base.below});
         }
     }
-    phylonode* best = node_of_[corrected_min()];
-    for (int handle : touched_) {
-        correction_[handle] = Effect{};
-        touched_flag_[handle] = 0;
-    }
-    touched_.clear();
-    return best;
+    return node_of_[corrected_min()];
 }
 
 // A node's own correction covers its position, its `below` part the rest of its subtree: as
-// steps of the running correction, they change it at three positions. One pass in pre-order
-// then adds the running correction to each key and keeps the first smallest.
+// steps of the running correction, they change it at three positions.
+void PlacementIndex::add_correction(int handle, Effect correction) {
+    const int first = position_of_[handle];
+    correction_steps_[first] += correction.own;
+    correction_steps_[first + 1] += correction.below - correction.own;
+    correction_steps_[first + subtree_size_[handle]] -= correction.below;
+}
+
+// One pass in pre-order adds the running correction to each key and keeps the first
+// smallest; it clears the steps behind it for the next search.
 int PlacementIndex::corrected_min() {
     const int count = static_cast<int>(keys_.size());
-    for (int handle : touched_) {
-        const Effect& e = correction_[handle];
-        const int first = position_of_[handle];
-        correction_steps_[first] += e.own;
-        correction_steps_[first + 1] += e.below - e.own;
-        correction_steps_[first + subtree_size_[handle]] -= e.below;
-    }
     std::int64_t correction = 0;
     std::int64_t best_key = 0;
     int best_position = -1;
     for (int p = 0; p < count; ++p) {
         correction += correction_steps_[p];
+        correction_steps_[p] = 0;
         const std::int64_t key = keys_[p] + correction;
         if (best_position < 0 || key < best_key) {
             best_key = key;
             best_position = p;
         }
     }
-    for (int handle : touched_) {
-        const int first = position_of_[handle];
-        correction_steps_[first] = correction_steps_[first + 1] = correction_steps_[first + subtree_size_[handle]] = 0;
-    }
+    correction_steps_[count] = 0;
     return handle_at_[best_position];
 }
 

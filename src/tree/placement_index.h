@@ -53,9 +53,6 @@ private:
     std::vector<phylonode*> node_of_;                 // by handle
     std::vector<int> subtree_size_;                   // by handle: nodes in the node's subtree
     std::vector<std::vector<SiteMarker>> site_markers_;  // by site id, weighted sites only
-    std::vector<Effect> correction_;                  // by handle: scratch of a search
-    std::vector<int> touched_;                        // handles with a correction
-    std::vector<char> touched_flag_;                  // by handle: listed in touched_
     // Scratch of a search, zero outside it: by position, the change of the correction there.
     std::vector<std::int64_t> correction_steps_;
     const phylonode* root_ = nullptr;
@@ -68,5 +65,6 @@ private:
     void forget_markers(const phylonode* node);
     int new_handle(phylonode* node, int position, std::int64_t key);
     void add_to_keys(int first, int end, std::int64_t delta);
+    void add_correction(int handle, Effect correction);
     int corrected_min();
 };
