@@ -1,6 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 // Height-balanced binary search tree mapping keys to untyped data pointers, with order
 // queries. The tree hangs below a header node so that a rotation at the root is handled
@@ -47,14 +50,13 @@ public:
     AVLnode<T> header;  // its left child is the root; its right link stays null
 
     AVLtree() = default;
-    ~AVLtree() { free_tree_from_node(header.left); }
     AVLtree(const AVLtree&) = delete;
     AVLtree& operator=(const AVLtree&) = delete;
 
     AVLnode<T>* root() const { return header.left; }
 
     void insert(T key, void* data) {
-        AVLnode<T>* node = new AVLnode<T>(key, data);
+        AVLnode<T>* node = new_node(key, data);
         if (header.left == nullptr) {
             join(node, &header, avl_side::left);
             return;
@@ -116,7 +118,7 @@ public:
     }
 
     // Removes the entry held by `n`. With two children the node object stays and takes
-    // its in-order predecessor's entry; the predecessor's node object is deleted.
+    // its in-order predecessor's entry; the predecessor's node object is released for reuse.
     void remove(AVLnode<T>* n) {
         if (n == nullptr) return;
         AVLnode<T>* p;
@@ -124,14 +126,14 @@ public:
             AVLnode<T>* child = n->left != nullptr ? n->left : n->right;
             p = n->parent;
             join(child, p, side_of(n));
-            delete n;
+            release(n);
         } else {
             AVLnode<T>* q = n->left;
             while (q->right != nullptr) q = q->right;
             n->SetData(q->key, q->data);
             p = q->parent;
             join(q->left, p, side_of(q));
-            delete q;
+            release(q);
         }
         // Retrace up to the header; removal can need a rotation on every level.
         while (p != &header) {
@@ -201,14 +203,34 @@ public:
         if (child != nullptr) child->parent = parent;
     }
 
-    // Deletes the subtree below and including `n` (recursion depth is the subtree height).
-    void free_tree_from_node(AVLnode<T>* n) {
-        if (n == nullptr) return;
-        free_tree_from_node(n->left);
-        free_tree_from_node(n->right);
-        delete n;
+private:
+    // Nodes come from blocks the tree owns, each twice the size of the one before, and removed
+    // nodes are reused: a tree of n entries costs a few allocations instead of n.
+    std::vector<std::unique_ptr<AVLnode<T>[]>> blocks_;
+    std::size_t last_block_size_ = 0;
+    std::size_t used_in_last_block_ = 0;
+    AVLnode<T>* free_nodes_ = nullptr;  // removed nodes, linked through `left`
+
+    AVLnode<T>* new_node(T key, void* data) {
+        AVLnode<T>* node = free_nodes_;
+        if (node != nullptr) {
+            free_nodes_ = node->left;
+        } else {
+            if (used_in_last_block_ == last_block_size_) {
+                last_block_size_ = std::max<std::size_t>(16, 2 * last_block_size_);
+                blocks_.push_back(std::make_unique<AVLnode<T>[]>(last_block_size_));
+                used_in_last_block_ = 0;
+            }
+            node = &blocks_.back()[used_in_last_block_++];
+        }
+        *node = AVLnode<T>(key, data);
+        return node;
     }
 
-private:
+    void release(AVLnode<T>* node) {
+        node->left = free_nodes_;
+        free_nodes_ = node;
+    }
+
     static int side_of(const AVLnode<T>* n) { return n->parent->right == n ? avl_side::right : avl_side::left; }
 };
