@@ -1,0 +1,42 @@
+#include "treeio/aligned_outputs.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/decimal.h"
+#include "platform/files.h"
+#include "sequences/loci_table.h"
+#include "tree/familytree.h"
+#include "treeio/column_bands.h"
+
+std::vector<int> aligned_indices(const familytree& tree) {
+    std::vector<int> indices;
+    for (int i = 0; i < tree.nseq; ++i)
+        if (tree.node_of(i) != nullptr) indices.push_back(i);
+    return indices;
+}
+
+// One row at a time, in a buffer of the frame's size (get_sequence may touch any column the
+// frame holds).
+void save_aligned_fasta(const familytree& tree, const char* path) {
+    OutputFile out(path);
+    const auto row = std::make_unique_for_overwrite<char[]>(tree.frame_capacity);
+    char record[decimal_buffer_size + 2] = ">";
+    for (int index : aligned_indices(tree)) {
+        const int digits = int_to_decimal(index, record + 1);
+        record[1 + digits] = '\n';
+        out.write(record, static_cast<std::size_t>(digits) + 2);
+        tree.get_sequence(tree.node_of(index), row.get());
+        row[tree.ncol] = '\n';
+        out.write(row.get(), static_cast<std::size_t>(tree.ncol) + 1);
+    }
+    out.finish();
+}
+
+void save_loci_table(const familytree& tree, const char* path) {
+    const std::vector<int> indices = aligned_indices(tree);
+    const int slots = static_cast<int>(indices.size());
+    TreeColumnBands bands(tree, indices, LociBand::rows);
+    write_loci_table(path, tree.crs_pos.get(), 0, slots - 1, slots > 0 ? tree.ncol : 0,
+                     [&bands](int first_column, int count, LociBand& band) { bands.fill(first_column, count, band); });
+}
