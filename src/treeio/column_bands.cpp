@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <unordered_map>
+#include <utility>
 
 #include "sequences/loci_table.h"
 #include "tree/familytree.h"
