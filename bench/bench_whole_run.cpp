@@ -96,8 +96,7 @@ int run(int argc, char** argv) {
         out_dir = pattern;
     }
 
-    Stage reading{"reading"}, alignment{"alignment"}, placement{"placement"}, rooting{"re-rooting + counting"},
-        exporting{"export of the aligned sequences"};
+    Stage reading{"reading"}, alignment{"alignment"}, placement{"placement"}, rooting{"re-rooting + counting"};
     const double run_wall = wall_now(), run_cpu = cpu_now();
 
     auto input = std::make_unique<DNAdata>();
@@ -135,13 +134,8 @@ int run(int argc, char** argv) {
         StageTimer timer(rooting);
         finish_tree(*tree, n);
     }
-    std::unique_ptr<DNAdata> output;
-    {
-        StageTimer timer(exporting);
-        output = aligned_sequences(*tree);
-    }
     // keldo's writers, each timed as a stage of its own.
-    std::vector<OutputFileWriter> writers = run_file_writers(*tree, *output);
+    std::vector<OutputFileWriter> writers = run_file_writers(*tree);
     std::vector<Stage> file_stages;
     for (const OutputFileWriter& writer : writers) file_stages.push_back({"output " + writer.name});
     for (std::size_t k = 0; k < writers.size(); ++k)
@@ -154,7 +148,7 @@ int run(int argc, char** argv) {
 
     std::printf("%d sequences, %d columns; output in %s\n", n, tree->ncol, out_dir.c_str());
     std::printf("%-34s %9s %9s\n", "stage", "wall s", "cpu s");
-    std::vector<const Stage*> stages{&reading, &alignment, &placement, &rooting, &exporting};
+    std::vector<const Stage*> stages{&reading, &alignment, &placement, &rooting};
     for (const Stage& file : file_stages) stages.push_back(&file);
     for (const Stage* s : stages) std::printf("%-34s %9.3f %9.3f\n", s->name.c_str(), s->wall, s->cpu);
     std::printf("%-34s %9.3f %9.3f\n", "whole run", total_wall, total_cpu);
@@ -165,7 +159,6 @@ int run(int argc, char** argv) {
     report_window(per_genome, 1901, 2000);
 
     input.reset();
-    output.reset();
     tree.reset();
     return 0;
 }

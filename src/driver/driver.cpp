@@ -125,8 +125,7 @@ int run(const Settings& settings) {
             if (show_progress) progress.update(inserted);
         });
     }
-    auto aligned = aligned_sequences(*tree);
-    std::vector<OutputFileWriter> writers = run_file_writers(*tree, *aligned);
+    std::vector<OutputFileWriter> writers = run_file_writers(*tree);
     // With --optimize the added files describe the optimised tree; the four stay as built.
     std::unique_ptr<familytree> optimized = add_optimized_tree_writer(writers, *tree, settings.optimize);
     const auto exports = add_output_writers(writers, optimized ? *optimized : *tree, samples_from_store(*input), settings.added);

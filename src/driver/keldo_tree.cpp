@@ -65,8 +65,7 @@ void export_tree_files(const std::string& tree_path, const std::string& out_dir,
     check_run_tree(*tree, tree_path);
     // Reference coordinates first: the dendrogram and the loci table are written in them.
     tree->SetCRS(tree->nseq - 2);
-    auto aligned = aligned_sequences(*tree);
-    std::vector<OutputFileWriter> writers = run_file_writers(*tree, *aligned);
+    std::vector<OutputFileWriter> writers = run_file_writers(*tree);
     // The named Newick file, when asked for, takes the place of the index-labelled one.
     if (!added.newick)
         writers.push_back({newick_file_name, [&tree](const std::string& path) { save_newick(*tree, path.c_str()); }});

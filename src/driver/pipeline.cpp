@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "sequences/dna_data.h"
 #include "tree/familytree.h"
+#include "treeio/aligned_outputs.h"
 
 namespace {
 
@@ -101,24 +102,14 @@ void build_tree(familytree& tree, const std::vector<InputSequence>& sequences, c
     finish_tree(tree, static_cast<int>(sequences.size()));
 }
 
-std::unique_ptr<DNAdata> aligned_sequences(familytree& tree) {
-    auto aligned = std::make_unique<DNAdata>();
-    tree.SaveAlignedSeq(aligned.get());
-    return aligned;
-}
-
-std::vector<OutputFileWriter> run_file_writers(familytree& tree, const DNAdata& aligned) {
+std::vector<OutputFileWriter> run_file_writers(familytree& tree) {
+    // The loci table and the aligned FASTA file are written from the tree a band of columns or
+    // a row at a time, so that no second copy of every aligned row is held.
     return {
         {tree_file_name, [&tree](const std::string& path) { tree.save_tree(path.c_str()); }},
         {dendrogram_file_name, [&tree](const std::string& path) { tree.print_tree_to_file(path.c_str()); }},
-        {loci_file_name,
-         [&tree, &aligned](const std::string& path) {
-             // Slot 0 is a sample too: the table starts there so that no sample is left out.
-             // Only slots the export filled are tabulated (all of them once the tree is built).
-             const int tabulated = std::min(tree.nseq, aligned.GetNumSeq());
-             aligned.SaveSiteID(path.c_str(), tree.GetCRSInfo(), 0, tabulated - 1);
-         }},
-        {alignment_file_name, [&aligned](const std::string& path) { aligned.Save(path.c_str()); }},
+        {loci_file_name, [&tree](const std::string& path) { save_loci_table(tree, path.c_str()); }},
+        {alignment_file_name, [&tree](const std::string& path) { save_aligned_fasta(tree, path.c_str()); }},
     };
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,9 +8,8 @@ class DNAdata;
 class familytree;
 
 // The stages of a run, in order: read the input, build the tree (insert every sequence, then
-// finish it), export the aligned sequences, write the run's files. keldo runs them all;
-// keldo-tree starts from a loaded tree at the export; benchmarks and tests call them one by
-// one.
+// finish it), write the run's files. keldo runs them all; keldo-tree starts from a loaded
+// tree at the writing; benchmarks and tests call them one by one.
 
 // What to read: mode "f" (source is one FASTA file) or "d" (a folder of *.fasta files), then
 // optionally the reference and root files ("" when not given).
@@ -54,9 +52,6 @@ void finish_tree(familytree& tree, int n);
 // Both of the above, on a tree set up for human mtDNA.
 void build_tree(familytree& tree, const std::vector<InputSequence>& sequences, const InsertionObserver& after_each = {});
 
-// The aligned text of every sequence of a finished tree, named by its index.
-std::unique_ptr<DNAdata> aligned_sequences(familytree& tree);
-
 // One file of a run: its name in the output folder and the function that writes it to a
 // given path (throwing KeldoError when it cannot).
 struct OutputFileWriter {
@@ -65,8 +60,8 @@ struct OutputFileWriter {
 };
 
 // The four files of a run (tree file, dendrogram, loci table, aligned FASTA), written from a
-// finished tree and its aligned sequences, which must outlive the writers.
-std::vector<OutputFileWriter> run_file_writers(familytree& tree, const DNAdata& aligned);
+// finished tree (in reference coordinates), which must outlive the writers.
+std::vector<OutputFileWriter> run_file_writers(familytree& tree);
 
 // Writes every file into `dir` ("" for the working directory; created when missing) under a
 // temporary name and renames them into place only after all were written: on an error no

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 // How the FASTA reader sees single bytes and the first bytes of a file.
@@ -22,6 +24,22 @@ inline constexpr std::array<char, 256> letters = letter_table();
 // The letter a sequence byte stands for, folded to upper case (FASTA tools read lower case as
 // soft masking, not as other bases); 0 when the byte is no letter.
 inline char upper_case_letter(char c) { return fasta_bytes_detail::letters[static_cast<unsigned char>(c)]; }
+
+// Eight bytes at once: when all eight are letters, writes them folded to upper case to `out`
+// and returns true; otherwise writes nothing and returns false. Bit 5 folds the case and bit 7
+// marks a byte beyond ASCII; with both cleared, each byte is at most 0x5F, so adding to all
+// eight at once carries into no neighbour, and one addition per bound tests every byte.
+inline bool upper_case_letters8(const char* bytes, char* out) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, high_bits = 0x8080808080808080u;
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    const std::uint64_t folded = word & (0x5F * ones);
+    const std::uint64_t at_least_a = folded + (0x80 - 'A') * ones;   // high bit set when >= 'A'
+    const std::uint64_t beyond_z = folded + (0x80 - 'Z' - 1) * ones;  // high bit set when > 'Z'
+    if ((at_least_a & ~beyond_z & ~word & high_bits) != high_bits) return false;
+    std::memcpy(out, &folded, 8);
+    return true;
+}
 
 // A byte no text file holds: control bytes but tab, line ends, form feed and escape.
 bool is_control_byte(unsigned char byte);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,12 @@ public:
     FastaReader(DNAdata& store, InputFile& input) : store_(store), input_(input), path_(input.path()) {}
 
     int read() {
-        char chunk[1 << 16];
+        // Pieces of at least twice zlib's buffer: zlib reads a plain file straight into them.
+        constexpr std::size_t piece = std::size_t{1} << 19;
+        const auto buffer = std::make_unique_for_overwrite<char[]>(piece);
+        char* const chunk = buffer.get();
         std::size_t count;
-        while ((count = input_.read(chunk, sizeof chunk)) > 0) {
+        while ((count = input_.read(chunk, piece)) > 0) {
             std::size_t k = 0;
             if (offset_ == 0) k = check_file_start(chunk, count);
             while (k < count) {
@@ -60,7 +64,8 @@ private:
     }
 
     // The common case, a sequence line, in one tight loop: letters are folded and appended
-    // directly; every other byte stops the loop. Returns where it stopped.
+    // directly, eight at a time while they last; every other byte stops the loop. Returns
+    // where it stopped.
     // The loop works on local copies of the members: a store through a char pointer could
     // alias them, which would cost a reload and a store of the length per byte.
     std::size_t copy_plain_letters(const char* bytes, std::size_t k, std::size_t count) {
@@ -68,6 +73,8 @@ private:
         reserve_text(static_cast<std::size_t>(text_length_) + (count - k));
         char* const text = text_.data();
         int length = text_length_;
+        for (; count - k >= 8 && DNAdata::max_length - length >= 8; k += 8, length += 8)
+            if (!upper_case_letters8(bytes + k, text + length)) break;
         for (; k < count; ++k) {
             const char letter = upper_case_letter(bytes[k]);
             if (letter == 0) break;

@@ -9,7 +9,6 @@
 #include "tree/node_pool.h"
 #include "tree/phylonode.h"
 
-class DNAdata;
 class PlacementIndex;
 class FragmentChain;
 class LaganAlignment;
@@ -109,7 +108,4 @@ public:
     void save_tree(const char* path) const;
     void load_tree(const char* path);
     void load_topology(FILE* file, char* buffer);
-
-    // Export
-    void SaveAlignedSeq(DNAdata* store);
 };

@@ -23,14 +23,13 @@ TEST(Threads, RunFilesIdenticalForEveryThreadCount) {
     familytree tree;
     insert_sequences(tree, inputs);
     finish_tree(tree, static_cast<int>(seqs.size()));
-    const auto aligned = aligned_sequences(tree);
 
     ScratchDir dir;
     const char* const names[] = {tree_file_name, dendrogram_file_name, loci_file_name, alignment_file_name};
-    write_run_files(run_file_writers(tree, *aligned), (dir / "one").string(), 1);
+    write_run_files(run_file_writers(tree), (dir / "one").string(), 1);
     for (int threads : {2, 3, 8}) {
         const std::string out = (dir / "many").string();
-        write_run_files(run_file_writers(tree, *aligned), out, threads);
+        write_run_files(run_file_writers(tree), out, threads);
         for (const char* name : names)
             EXPECT_EQ(read_whole_file((dir / "many" / name).string()), read_whole_file((dir / "one" / name).string())) << name << ", " << threads << " threads";
     }
