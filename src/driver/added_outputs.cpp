@@ -8,6 +8,7 @@
 #include "driver/picture_outputs.h"
 #include "formats/run_haplogroups.h"
 #include "formats/run_tree_from_familytree.h"
+#include "formats/writers.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "tree/familytree.h"
@@ -68,6 +69,12 @@ std::shared_ptr<RunExports> add_output_writers(std::vector<OutputFileWriter>& wr
     // The pictures classify the run themselves: a picture without haplogroup colours says less.
     add_picture_writers(writers, snapshot, selection, classify_run);
     return run;
+}
+
+void add_index_newick_writer(std::vector<OutputFileWriter>& writers, const familytree& tree) {
+    auto snapshot = std::make_shared<const RunTree>(snapshot_run(tree, {}, tree.nseq - 2, tree.nseq - 1));
+    const ExportFile file{named_newick_file_name, [snapshot](std::ostream& out) { write_index_newick(*snapshot, out); }};
+    writers.push_back({file.name, [file](const std::string& path) { write_stream_file(path, file); }});
 }
 
 void report_added_outputs(const RunExports* run, bool quiet) {

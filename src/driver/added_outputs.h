@@ -27,6 +27,10 @@ ExportSelection added_outputs_from(const CommandLine& line);
 std::shared_ptr<RunExports> add_output_writers(std::vector<OutputFileWriter>& writers, const familytree& tree,
                                                std::vector<RunSample> samples, const ExportSelection& selection);
 
+// keldo-tree's KELDO_tree.nwk when the named one is not asked for: the tree with leaves
+// labelled by input index and branch lengths only, from a snapshot taken now.
+void add_index_newick_writer(std::vector<OutputFileWriter>& writers, const familytree& tree);
+
 // After the files are written: the haplogroup summary on stderr, when haplogroups were
 // computed and `quiet` is not set.
 void report_added_outputs(const RunExports* run, bool quiet);
