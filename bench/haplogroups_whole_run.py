@@ -98,7 +98,8 @@ def main():
     ]
     out = [MARKER, "", "## Through the whole program", "",
            "`bench/haplogroups_whole_run.py` (keldo `--haplogroups`, rCRS and RSRS as reference and root): "
-           "each sample's call in `KELDO_haplogroups.tsv` against its label.", ""]
+           "each sample's call in `KELDO_haplogroups.tsv` against its label. Wall times on "
+           f"{os.cpu_count()} cores at load average {os.getloadavg()[0]:.1f} when the check started.", ""]
     with tempfile.TemporaryDirectory() as tmp:
         for title, fasta, truth in sets:
             key = os.path.basename(fasta).split(".")[0]

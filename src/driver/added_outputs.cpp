@@ -66,9 +66,9 @@ std::shared_ptr<RunExports> add_output_writers(std::vector<OutputFileWriter>& wr
     auto run = std::make_shared<RunExports>(snapshot);
     for (ExportFile& file : export_files(run, selection))
         writers.push_back({file.name, [file](const std::string& path) { write_stream_file(path, file); }});
-    // The pictures classify the run themselves: a picture without haplogroup colours says less.
-    add_picture_writers(writers, snapshot, selection, classify_run);
-    return run;
+    add_picture_writers(writers, run, selection);
+    // The pictures classify the run too, but the summary belongs to --haplogroups.
+    return selection.haplogroups ? run : nullptr;
 }
 
 void add_index_newick_writer(std::vector<OutputFileWriter>& writers, const familytree& tree) {

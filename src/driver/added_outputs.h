@@ -22,8 +22,9 @@ ExportSelection added_outputs_from(const CommandLine& line);
 
 // Appends to `writers` one writer per selected file, from a finished tree (in reference
 // coordinates) whose sequence names are `samples` ("" names: the input indices). The writers
-// share one snapshot of the tree, taken now, so the tree may change afterwards. Returns what
-// they share (null when nothing is selected), for the report after writing.
+// share one snapshot of the tree, taken now, so the tree may change afterwards, and its
+// profiles and haplogroups, each computed once. Returns what they share when the haplogroups
+// are selected, for their summary after writing; else null.
 std::shared_ptr<RunExports> add_output_writers(std::vector<OutputFileWriter>& writers, const familytree& tree,
                                                std::vector<RunSample> samples, const ExportSelection& selection);
 

@@ -24,6 +24,7 @@ std::vector<VariantProfile> node_profiles(const RunTree& tree, IndelPlacement pl
 }
 
 const std::vector<VariantProfile>& RunProfiles::at(IndelPlacement placement) {
+    const std::lock_guard<std::mutex> lock(computing_);
     auto& slot = placement == IndelPlacement::three_prime ? three_prime_ : five_prime_;
     if (!slot) slot = node_profiles(tree_, placement);
     return *slot;
