@@ -16,7 +16,7 @@ void for_each_row(const RunTree& tree, const std::function<void(int, std::string
 }
 
 void for_each_row_with_changes(const RunTree& tree,
-                  const std::function<void(int, std::string_view, std::span<const RunMarker>)>& visit) {
+                               const std::function<void(int, std::string_view, std::span<const RunMarker>)>& visit) {
     if (tree.nodes.empty()) return;
     std::string row = tree.root_row;
     // The path from the root to the current node, each with the letters its markers replaced.

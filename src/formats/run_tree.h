@@ -65,7 +65,7 @@ void for_each_row(const RunTree& tree, const std::function<void(int node, std::s
 // A visitor that keeps counts or sets over the row updates them from these instead of
 // reading the whole row at every node.
 void for_each_row_with_changes(const RunTree& tree,
-                  const std::function<void(int node, std::string_view row, std::span<const RunMarker> changes)>& visit);
+                               const std::function<void(int node, std::string_view row, std::span<const RunMarker> changes)>& visit);
 
 // The aligned row of one node.
 std::string row_of(const RunTree& tree, int node);
