@@ -46,14 +46,15 @@ std::string python() { return std::filesystem::exists("/usr/bin/python3") ? "/us
 
 // KELDO_tree.nwk read by the phylogenetics libraries people use: every sample's name comes
 // back exactly once as a leaf. ete3 reads only its own NHX comments, so its check removes
-// the comments first; it does not undo a doubled quote, so names with a quote are left out
-// of its check. A library that is not installed is named in the skip message.
+// the comments first. ete3 and Bio.Phylo do not undo a doubled quote (Newick's way to write
+// a quote inside a quoted label), so names with a quote are left out of their checks. A
+// library that is not installed is named in the skip message.
 TEST(NewickReaders, EveryNameComesBackIntact) {
     const struct {
         const char* library;
         const char* module;
         bool quotes;
-    } readers[] = {{"dendropy", "dendropy", true}, {"ete3", "ete3", false}, {"biopython", "Bio.Phylo", true}};
+    } readers[] = {{"dendropy", "dendropy", true}, {"ete3", "ete3", false}, {"biopython", "Bio.Phylo", false}};
     const std::string script = std::string(KELDO_SOURCE_DIR) + "/tests/formats/newick_names.py";
     std::string missing;
     for (const auto& r : readers) {
