@@ -5,7 +5,8 @@ usage: check_hsd.py KELDO_haplogrep.hsd REPORT.txt [rCRS.fasta]
 
 Profiles are compared as sets of polymorphisms, deletion runs per position. Position 3107
 (the rCRS placeholder, which keldo reports as no mutation) is left out on both sides. Prints
-the share of identical profiles and every remaining difference, by kind.
+the share of identical profiles, every differing sample (whether both profiles give the same
+sequence) and every remaining difference, by kind.
 """
 import collections
 import re
@@ -74,8 +75,8 @@ def main():
         same_sequence = sum(apply(reference, ours[s]) == apply(reference, theirs[s]) for s in differing)
         print(f"of the {len(differing)} differing profiles, {same_sequence} give the same sequence (another placement of one event)")
         for s in differing:
-            if apply(reference, ours[s]) != apply(reference, theirs[s]):
-                print(f"different sequence: {s}: keldo {sorted(ours[s] - theirs[s])} report {sorted(theirs[s] - ours[s])}")
+            outcome = "same sequence" if apply(reference, ours[s]) == apply(reference, theirs[s]) else "different sequence"
+            print(f"{outcome}: {s}: keldo {sorted(ours[s] - theirs[s])} report {sorted(theirs[s] - ours[s])}")
     for s in common:
         for t in sorted(ours[s] - theirs[s]):
             kinds[("only keldo", kind(t), t)] += 1

@@ -6,9 +6,8 @@ usage: haplogroups_whole_run.py KELDO DATA_DIR [REPORT.md]
   KELDO     a Release build of keldo
   DATA_DIR  the shared mtdna folder (samples/, haplogroups/, examples from the checkout)
   REPORT    the report to extend: its section from the marker below on is replaced
-The sets: 1000 Genomes phase 3 (HaploGrep's calls; the first 1,998 samples, as a run holds at
-most 2,000 sequences with rCRS and RSRS), global-genbank-45 (submitters' labels) and
-africa-barbieri-340 (the publication's labels).
+The sets: 1000 Genomes phase 3 (HaploGrep's calls, all 2,534 samples), global-genbank-45
+(submitters' labels) and africa-barbieri-340 (the publication's labels).
 """
 import collections
 import os
@@ -35,17 +34,6 @@ def top_level(name):
     if name[:end] == "L" and name[end:end + 1].isdigit():
         end += 1
     return name if name[end:end + 1] == "'" else name[:end]
-
-
-def first_records(path, count, out_path):
-    with open(path) as src, open(out_path, "w") as out:
-        n = 0
-        for line in src:
-            if line.startswith(">"):
-                n += 1
-                if n > count:
-                    break
-            out.write(line)
 
 
 def labels(path, column):
@@ -99,24 +87,22 @@ def compare(title, calls, truth, seconds, summary):
 
 def main():
     sets = [
-        ("1000 Genomes phase 3, first 1,998 samples (HaploGrep's calls)", "1kg", lambda t: first_records(
-            os.path.join(data, "samples/1kg-phase3-2534/1kg-phase3-2534.fasta"), 1998, t),
+        ("1000 Genomes phase 3, all 2,534 samples (HaploGrep's calls)",
+         os.path.join(data, "samples/1kg-phase3-2534/1kg-phase3-2534.fasta"),
          labels(os.path.join(data, "haplogroups/1kg-phase3-2534.tsv"), "haplogroup")),
-        ("global-genbank-45 (submitters' labels)", "genbank", None,
+        ("global-genbank-45 (submitters' labels)", os.path.join(checkout, "examples/global-genbank-45.fasta"),
          labels(os.path.join(data, "haplogroups/global-genbank-45.tsv"), "haplogroup")),
-        ("africa-barbieri-340 (the publication's labels)", "barbieri", None,
+        ("africa-barbieri-340 (the publication's labels)",
+         os.path.join(data, "samples/africa-barbieri-340/africa-barbieri-340.fasta"),
          labels(os.path.join(data, "haplogroups/africa-barbieri-340.tsv"), "haplogroup")),
     ]
-    sources = {"genbank": os.path.join(checkout, "examples/global-genbank-45.fasta"),
-               "barbieri": os.path.join(data, "samples/africa-barbieri-340/africa-barbieri-340.fasta")}
     out = [MARKER, "", "## Through the whole program", "",
            "`bench/haplogroups_whole_run.py` (keldo `--haplogroups`, rCRS and RSRS as reference and root): "
-           "each sample's call in `KELDO_haplogroups.tsv` against its label.", ""]
+           "each sample's call in `KELDO_haplogroups.tsv` against its label. Wall times on "
+           f"{os.cpu_count()} cores at load average {os.getloadavg()[0]:.1f} when the check started.", ""]
     with tempfile.TemporaryDirectory() as tmp:
-        for title, key, make, truth in sets:
-            fasta = sources.get(key) or os.path.join(tmp, key + ".fasta")
-            if make:
-                make(fasta)
+        for title, fasta, truth in sets:
+            key = os.path.basename(fasta).split(".")[0]
             workdir = os.path.join(tmp, key)
             os.mkdir(workdir)
             calls, seconds, summary = run(fasta, workdir)

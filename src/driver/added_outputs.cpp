@@ -8,6 +8,7 @@
 #include "driver/picture_outputs.h"
 #include "formats/run_haplogroups.h"
 #include "formats/run_tree_from_familytree.h"
+#include "formats/writers.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "tree/familytree.h"
@@ -65,9 +66,15 @@ std::shared_ptr<RunExports> add_output_writers(std::vector<OutputFileWriter>& wr
     auto run = std::make_shared<RunExports>(snapshot);
     for (ExportFile& file : export_files(run, selection))
         writers.push_back({file.name, [file](const std::string& path) { write_stream_file(path, file); }});
-    // The pictures classify the run themselves: a picture without haplogroup colours says less.
-    add_picture_writers(writers, snapshot, selection, classify_run);
-    return run;
+    add_picture_writers(writers, run, selection);
+    // The pictures classify the run too, but the summary belongs to --haplogroups.
+    return selection.haplogroups ? run : nullptr;
+}
+
+void add_index_newick_writer(std::vector<OutputFileWriter>& writers, const familytree& tree) {
+    auto snapshot = std::make_shared<const RunTree>(snapshot_run(tree, {}, tree.nseq - 2, tree.nseq - 1));
+    const ExportFile file{named_newick_file_name, [snapshot](std::ostream& out) { write_index_newick(*snapshot, out); }};
+    writers.push_back({file.name, [file](const std::string& path) { write_stream_file(path, file); }});
 }
 
 void report_added_outputs(const RunExports* run, bool quiet) {

@@ -22,10 +22,15 @@ ExportSelection added_outputs_from(const CommandLine& line);
 
 // Appends to `writers` one writer per selected file, from a finished tree (in reference
 // coordinates) whose sequence names are `samples` ("" names: the input indices). The writers
-// share one snapshot of the tree, taken now, so the tree may change afterwards. Returns what
-// they share (null when nothing is selected), for the report after writing.
+// share one snapshot of the tree, taken now, so the tree may change afterwards, and its
+// profiles and haplogroups, each computed once. Returns what they share when the haplogroups
+// are selected, for their summary after writing; else null.
 std::shared_ptr<RunExports> add_output_writers(std::vector<OutputFileWriter>& writers, const familytree& tree,
                                                std::vector<RunSample> samples, const ExportSelection& selection);
+
+// keldo-tree's KELDO_tree.nwk when the named one is not asked for: the tree with leaves
+// labelled by input index and branch lengths only, from a snapshot taken now.
+void add_index_newick_writer(std::vector<OutputFileWriter>& writers, const familytree& tree);
 
 // After the files are written: the haplogroup summary on stderr, when haplogroups were
 // computed and `quiet` is not set.

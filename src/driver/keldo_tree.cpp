@@ -8,14 +8,12 @@
 #include "driver/added_outputs.h"
 #include "driver/command_line.h"
 #include "driver/optimize_stage.h"
-#include "driver/output_names.h"
 #include "driver/pipeline.h"
 #include "formats/sample_names.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "sequences/dna_data.h"
 #include "tree/familytree.h"
-#include "treeio/newick.h"
 
 namespace {
 
@@ -67,8 +65,7 @@ void export_tree_files(const std::string& tree_path, const std::string& out_dir,
     tree->SetCRS(tree->nseq - 2);
     std::vector<OutputFileWriter> writers = run_file_writers(*tree);
     // The named Newick file, when asked for, takes the place of the index-labelled one.
-    if (!added.newick)
-        writers.push_back({newick_file_name, [&tree](const std::string& path) { save_newick(*tree, path.c_str()); }});
+    if (!added.newick) add_index_newick_writer(writers, *tree);
     std::vector<RunSample> names;
     if (!added.names_file.empty()) names = samples_from_table(added.names_file.c_str());
     std::unique_ptr<familytree> optimized = add_optimized_tree_writer(writers, *tree, optimize);

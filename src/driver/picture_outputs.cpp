@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,27 +33,25 @@ std::string title_of(const RunTree& tree) {
     return name;
 }
 
-// The model both pictures draw, made once for whichever is written first.
+// The model both pictures draw, made once for whichever is written first, from the profiles
+// and haplogroups the exchange files use too: a picture without haplogroup colours says less.
 class SharedPicture {
 public:
-    SharedPicture(std::shared_ptr<const RunTree> tree, RunClassifier classify)
-        : tree_(std::move(tree)), classify_(classify) {}
+    explicit SharedPicture(std::shared_ptr<RunExports> run) : run_(std::move(run)) {}
 
     const TreeView& view() {
+        const std::lock_guard<std::mutex> lock(drawing_);
         if (!view_) {
-            RunProfiles profiles(*tree_);
-            std::optional<RunHaplogroups> haplogroups;
-            if (classify_ != nullptr) haplogroups = classify_(*tree_, profiles);
-            view_ = view_from_run(*tree_, profiles, haplogroups ? &*haplogroups : nullptr);
-            view_->title = title_of(*tree_);
+            view_ = view_from_run(run_->tree(), run_->profiles(), &run_->haplogroups());
+            view_->title = title_of(run_->tree());
         }
         return *view_;
     }
 
 private:
-    std::shared_ptr<const RunTree> tree_;
-    RunClassifier classify_;
+    std::shared_ptr<RunExports> run_;
     std::optional<TreeView> view_;
+    std::mutex drawing_;
 };
 
 int collapse_rows_from(const std::string& text) {
@@ -81,10 +80,10 @@ void pictures_from(const CommandLine& line, ExportSelection& selection) {
     if (line.has("svg-collapse")) selection.svg_collapse_rows = collapse_rows_from(line.value("svg-collapse"));
 }
 
-void add_picture_writers(std::vector<OutputFileWriter>& writers, std::shared_ptr<const RunTree> tree,
-                         const ExportSelection& selection, RunClassifier classify) {
+void add_picture_writers(std::vector<OutputFileWriter>& writers, std::shared_ptr<RunExports> run,
+                         const ExportSelection& selection) {
     if (!selection.html && !selection.svg) return;
-    auto picture = std::make_shared<SharedPicture>(std::move(tree), classify);
+    auto picture = std::make_shared<SharedPicture>(std::move(run));
     if (selection.html)
         writers.push_back({html_view_file_name, [picture](const std::string& path) { write_html_view(picture->view(), path); }});
     if (selection.svg) {

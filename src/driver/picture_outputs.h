@@ -18,11 +18,8 @@ std::vector<OptionSpec> picture_options();
 // UsageError for a --svg-collapse value that is not a whole number of at least 1.
 void pictures_from(const CommandLine& line, ExportSelection& selection);
 
-// Classifies a run's samples; the pictures take their colours and clade labels from it.
-using RunClassifier = RunHaplogroups (*)(const RunTree&, RunProfiles&);
-
 // Appends the selected pictures' writers. Both draw one model of the tree, made when the
-// first of them is written; with a classifier that model carries haplogroup colours, labels
-// and each sample's call (null: neither).
-void add_picture_writers(std::vector<OutputFileWriter>& writers, std::shared_ptr<const RunTree> tree,
-                         const ExportSelection& selection, RunClassifier classify);
+// first of them is written, with haplogroup colours, clade labels and each sample's call;
+// it shares the profiles and the haplogroups of `run` with the exchange files.
+void add_picture_writers(std::vector<OutputFileWriter>& writers, std::shared_ptr<RunExports> run,
+                         const ExportSelection& selection);

@@ -1,6 +1,6 @@
 #include "formats/branch_changes.h"
 
-#include <map>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -11,38 +11,43 @@ using Site = std::pair<int, int>;
 constexpr char missing_state = '?';
 constexpr char deleted_state = 'd';
 
-// The state of every site where the sequence differs from the reference or is missing.
-std::map<Site, char> states_of(const VariantProfile& profile) {
-    std::map<Site, char> states;
+using SiteStates = std::vector<std::pair<Site, char>>;
+
+// The state of every site where the sequence differs from the reference or is missing, in
+// site order (a missing position over a difference there, should both be given).
+SiteStates states_of(const VariantProfile& profile) {
+    SiteStates states;
     for (const Difference& d : profile.differences) {
         for (int i = 0; i < static_cast<int>(d.bases.size()); ++i) {
             switch (d.kind) {
             case Difference::Kind::substitution:
-                states[{d.position, 0}] = d.bases[i];
+                states.push_back({{d.position, 0}, d.bases[i]});
                 break;
             case Difference::Kind::insertion:
-                states[{d.position, i + 1}] = d.bases[i];
+                states.push_back({{d.position, i + 1}, d.bases[i]});
                 break;
             case Difference::Kind::deletion:
-                states[{d.position + i, 0}] = deleted_state;
+                states.push_back({{d.position + i, 0}, deleted_state});
                 break;
             }
         }
     }
     for (const MissingRange& r : profile.missing)
-        for (int p = r.first; p <= r.last; ++p) states[{p, 0}] = missing_state;
-    return states;
+        for (int p = r.first; p <= r.last; ++p) states.push_back({{p, 0}, missing_state});
+    std::stable_sort(states.begin(), states.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Of the states of one site, the last given stands.
+    SiteStates out;
+    for (const auto& state : states) {
+        if (!out.empty() && out.back().first == state.first) out.back() = state;
+        else out.push_back(state);
+    }
+    return out;
 }
 
 char reference_state(const Site& site, const std::string& reference) {
     if (site.second > 0) return deleted_state;  // the reference has no letter after its own
     const int p = site.first;
     return p >= 1 && p <= static_cast<int>(reference.size()) ? reference[p - 1] : missing_state;
-}
-
-char state_at(const std::map<Site, char>& states, const Site& site, const std::string& reference) {
-    auto it = states.find(site);
-    return it == states.end() ? reference_state(site, reference) : it->second;
 }
 
 // Consecutive deleted positions form one token, as do consecutive inserted letters after
@@ -73,15 +78,17 @@ std::vector<std::string> tokens_of(const std::vector<std::pair<Site, char>>& cha
 }  // namespace
 
 std::vector<std::string> branch_changes(const VariantProfile& parent, const VariantProfile& child, const std::string& reference) {
-    const std::map<Site, char> above = states_of(parent);
-    const std::map<Site, char> below = states_of(child);
-    std::map<Site, bool> sites;
-    for (const auto& [site, state] : above) sites[site] = true;
-    for (const auto& [site, state] : below) sites[site] = true;
+    const SiteStates above = states_of(parent);
+    const SiteStates below = states_of(child);
+    // Both lists in site order: one walk over their union.
     std::vector<std::pair<Site, char>> changes;
-    for (const auto& [site, unused] : sites) {
-        const char now = state_at(below, site, reference);
-        if (now == missing_state || now == state_at(above, site, reference)) continue;
+    for (std::size_t a = 0, b = 0; a < above.size() || b < below.size();) {
+        const bool from_above = b == below.size() || (a < above.size() && above[a].first <= below[b].first);
+        const bool from_below = a == above.size() || (b < below.size() && below[b].first <= above[a].first);
+        const Site site = from_above ? above[a].first : below[b].first;
+        const char before = from_above ? above[a++].second : reference_state(site, reference);
+        const char now = from_below ? below[b++].second : reference_state(site, reference);
+        if (now == missing_state || now == before) continue;
         changes.push_back({site, now});
     }
     return tokens_of(changes);

@@ -3,6 +3,7 @@
 #include "formats/writers.h"
 
 const RunHaplogroups& RunExports::haplogroups() {
+    const std::lock_guard<std::mutex> lock(classifying_);
     if (!haplogroups_) haplogroups_ = classify_run(*tree_, profiles_);
     return *haplogroups_;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@ struct ExportFile {
 };
 
 // What the writers of one run share: the snapshot, the nodes' profiles and the haplogroups,
-// each computed once, when first asked for.
+// each computed once, when first asked for (also by writers on several threads).
 class RunExports {
 public:
     explicit RunExports(std::shared_ptr<const RunTree> tree) : tree_(std::move(tree)), profiles_(*tree_) {}
@@ -55,12 +56,16 @@ public:
     RunProfiles& profiles() { return profiles_; }
     const RunHaplogroups& haplogroups();
     // The haplogroups when they have been computed, else null.
-    const RunHaplogroups* haplogroups_if_classified() const { return haplogroups_ ? &*haplogroups_ : nullptr; }
+    const RunHaplogroups* haplogroups_if_classified() const {
+        const std::lock_guard<std::mutex> lock(classifying_);
+        return haplogroups_ ? &*haplogroups_ : nullptr;
+    }
 
 private:
     std::shared_ptr<const RunTree> tree_;
     RunProfiles profiles_;
     std::optional<RunHaplogroups> haplogroups_;
+    mutable std::mutex classifying_;
 };
 
 // The selected files of a run, in a fixed order. The writers share `run` and keep it alive as

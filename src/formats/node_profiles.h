@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ std::string reference_row(const RunTree& tree);
 std::vector<VariantProfile> node_profiles(const RunTree& tree, IndelPlacement placement);
 
 // The profiles of a run's nodes for several writers: each placement is computed once, when
-// first asked for. The tree must outlive it.
+// first asked for, also when writers on several threads ask at once. The tree must outlive it.
 class RunProfiles {
 public:
     explicit RunProfiles(const RunTree& tree) : tree_(tree) {}
@@ -22,6 +23,7 @@ public:
 
 private:
     const RunTree& tree_;
+    std::mutex computing_;
     std::optional<std::vector<VariantProfile>> three_prime_;
     std::optional<std::vector<VariantProfile>> five_prime_;
 };

@@ -1,6 +1,7 @@
 #include "formats/profile.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -199,8 +200,76 @@ std::vector<Pair> placed_pairs(std::string_view reference_row, std::string_view 
     return pairs;
 }
 
-// A column that holds the same base, or a gap, in both rows.
-bool is_plain(char ref, char seq) {
+// A stretch of columns [first, end) and the entries [first_unplain, end_unplain) of the
+// list of columns that are not plain which lie in it.
+struct Segment {
+    std::size_t first;
+    std::size_t end;
+    std::size_t first_unplain;
+    std::size_t end_unplain;
+};
+
+// The stretches of columns around every column that is not plain, with `margin` plain columns
+// on each side (less at the ends of the frame), so that an indel can move inside them.
+std::vector<Segment> segments_of(const std::vector<int>& unplain, std::size_t columns, std::size_t margin) {
+    std::vector<Segment> segments;
+    for (std::size_t i = 0; i < unplain.size(); ++i) {
+        const auto c = static_cast<std::size_t>(unplain[i]);
+        const std::size_t first = c > margin ? c - margin : 0;
+        const std::size_t end = std::min(columns, c + margin + 1);
+        if (!segments.empty() && first <= segments.back().end) {
+            segments.back().end = end;
+            segments.back().end_unplain = i + 1;
+        } else {
+            segments.push_back({first, end, i, i + 1});
+        }
+    }
+    return segments;
+}
+
+bool is_indel_column(char ref, char seq) { return (ref == '-') != (seq == '-'); }
+
+// Whether the stretch compared would end in a column that is no match of bases, where an
+// indel might have moved on: its first (or last) column that is not gapped in both rows.
+bool open_edge(std::string_view reference_row, std::string_view row, const Segment& s, bool at_start) {
+    for (std::size_t k = 0; k < s.end - s.first; ++k) {
+        const std::size_t c = at_start ? s.first + k : s.end - 1 - k;
+        const Pair p{upper(reference_row[c]), upper(row[c])};
+        if (p.ref == '-' && p.seq == '-') continue;
+        return !is_match(p);
+    }
+    return false;
+}
+
+// A stretch whose columns that are not plain hold no gap on one side only: nothing in it can
+// move, so its columns are read one by one, as read_differences would read their pairs.
+void read_columns(const ReferenceRow& reference, std::string_view row, const std::vector<int>& unplain, const Segment& s,
+                  VariantProfile& profile) {
+    for (std::size_t i = s.first_unplain; i < s.end_unplain; ++i) {
+        const auto c = static_cast<std::size_t>(unplain[i]);
+        const Pair p{upper(reference.row()[c]), upper(row[c])};
+        if (p.ref == 'N' || p.ref == p.seq) continue;
+        const int position = reference.letters_before(c) + 1;
+        if (is_base(p.seq)) profile.differences.push_back({Difference::Kind::substitution, position, std::string(1, p.seq)});
+        else add_missing(profile, position);
+    }
+}
+
+bool holds_indel(std::string_view reference_row, std::string_view row, const std::vector<int>& unplain, const Segment& s) {
+    for (std::size_t i = s.first_unplain; i < s.end_unplain; ++i)
+        if (is_indel_column(reference_row[unplain[i]], row[unplain[i]])) return true;
+    return false;
+}
+
+VariantProfile whole_rows(std::string_view reference_row, std::string_view row, IndelPlacement placement) {
+    VariantProfile whole;
+    read_differences(placed_pairs(reference_row, row, placement), 0, whole);
+    return whole;
+}
+
+}  // namespace
+
+bool is_plain_column(char ref, char seq) {
     if (ref != seq) return false;
     switch (ref) {
     case '-': case 'A': case 'C': case 'G': case 'T': case 'a': case 'c': case 'g': case 't':
@@ -210,52 +279,42 @@ bool is_plain(char ref, char seq) {
     }
 }
 
-struct Segment {
-    std::size_t first;
-    std::size_t end;
-};
-
-// The stretches of columns around every column that is not plain, with `margin` plain columns
-// on each side (less at the ends of the frame), so that an indel can move inside them.
-std::vector<Segment> segments_of(std::string_view reference_row, std::string_view row, std::size_t margin) {
-    const std::size_t n = std::min(reference_row.size(), row.size());
-    std::vector<Segment> segments;
-    for (std::size_t c = 0; c < n; ++c) {
-        if (is_plain(reference_row[c], row[c])) continue;
-        const std::size_t first = c > margin ? c - margin : 0;
-        const std::size_t end = std::min(n, c + margin + 1);
-        if (!segments.empty() && first <= segments.back().end) segments.back().end = end;
-        else segments.push_back({first, end});
-    }
-    return segments;
+ReferenceRow::ReferenceRow(std::string row) : row_(std::move(row)), letters_before_(row_.size() + 1, 0) {
+    for (std::size_t c = 0; c < row_.size(); ++c) letters_before_[c + 1] = letters_before_[c] + (row_[c] != '-');
 }
 
-}  // namespace
-
-// Most columns are plain, so only the stretches around the others are compared. An indel
-// that moves to the edge of its stretch might have moved further: then the whole rows are
-// compared instead.
 VariantProfile compare_to_reference(std::string_view reference_row, std::string_view row, IndelPlacement placement) {
+    const ReferenceRow reference{std::string(reference_row)};
+    std::vector<int> unplain;
+    for (std::size_t c = 0; c < reference_row.size() && c < row.size(); ++c)
+        if (!is_plain_column(reference_row[c], row[c])) unplain.push_back(static_cast<int>(c));
+    return compare_to_reference(reference, row, unplain, placement);
+}
+
+// Most columns are plain, so only the stretches around the others are compared; a stretch
+// without an indel is read column by column. An indel that moves to the edge of its stretch
+// might have moved further: then the whole rows are compared instead.
+VariantProfile compare_to_reference(const ReferenceRow& reference, std::string_view row, const std::vector<int>& unplain,
+                                    IndelPlacement placement) {
     constexpr std::size_t margin = 24;
+    const std::string_view reference_row = reference.row();
     const std::size_t n = std::min(reference_row.size(), row.size());
     VariantProfile profile;
-    int position = 0;
-    std::size_t counted = 0;  // columns whose reference letters `position` counts
-    for (const Segment& s : segments_of(reference_row, row, margin)) {
-        for (; counted < s.first; ++counted) position += reference_row[counted] != '-';
+    for (const Segment& s : segments_of(unplain, n, margin)) {
+        if (!holds_indel(reference_row, row, unplain, s)) {
+            if ((s.first > 0 && open_edge(reference_row, row, s, true)) || (s.end < n && open_edge(reference_row, row, s, false)))
+                return whole_rows(reference_row.substr(0, n), row.substr(0, n), placement);
+            read_columns(reference, row, unplain, s, profile);
+            continue;
+        }
         const auto pairs = placed_pairs(reference_row.substr(s.first, s.end - s.first), row.substr(s.first, s.end - s.first), placement);
         const bool open_start = s.first > 0 && !pairs.empty() && !is_match(pairs.front());
         const bool open_end = s.end < n && !pairs.empty() && !is_match(pairs.back());
-        if (open_start || open_end) {
-            VariantProfile whole;
-            read_differences(placed_pairs(reference_row, row, placement), 0, whole);
-            return whole;
-        }
-        read_differences(pairs, position, profile);
+        if (open_start || open_end) return whole_rows(reference_row.substr(0, n), row.substr(0, n), placement);
+        read_differences(pairs, reference.letters_before(s.first), profile);
     }
     return profile;
 }
-
 
 std::string ungapped_reference(std::string_view reference_row) {
     std::string letters;

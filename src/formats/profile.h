@@ -37,5 +37,28 @@ enum class IndelPlacement { three_prime, five_prime };
 // placeholder at 3107) is no position of any difference or missing range.
 VariantProfile compare_to_reference(std::string_view reference_row, std::string_view row, IndelPlacement placement);
 
+// A column where the reference and the sequence hold the same base, or both a gap: no
+// difference and no missing data starts there.
+bool is_plain_column(char reference, char letter);
+
+// The reference's row with the count of its letters before every column, prepared once for
+// comparing many rows against it.
+class ReferenceRow {
+public:
+    explicit ReferenceRow(std::string row);
+    const std::string& row() const { return row_; }
+    // Reference letters in the columns before `column` (column may be the row's length).
+    int letters_before(std::size_t column) const { return letters_before_[column]; }
+
+private:
+    std::string row_;
+    std::vector<int> letters_before_;
+};
+
+// compare_to_reference, given the columns that are not plain (is_plain_column false) in
+// increasing order, so that the plain stretches between them are not read at all.
+VariantProfile compare_to_reference(const ReferenceRow& reference, std::string_view row, const std::vector<int>& unplain,
+                                    IndelPlacement placement);
+
 // The reference row without gaps, upper case: position p is letter p - 1.
 std::string ungapped_reference(std::string_view reference_row);

@@ -12,6 +12,11 @@ std::vector<std::vector<int>> RunTree::children() const {
 }
 
 void for_each_row(const RunTree& tree, const std::function<void(int, std::string_view)>& visit) {
+    for_each_row_with_changes(tree, [&visit](int node, std::string_view row, std::span<const RunMarker>) { visit(node, row); });
+}
+
+void for_each_row_with_changes(const RunTree& tree,
+                               const std::function<void(int, std::string_view, std::span<const RunMarker>)>& visit) {
     if (tree.nodes.empty()) return;
     std::string row = tree.root_row;
     // The path from the root to the current node, each with the letters its markers replaced.
@@ -20,20 +25,27 @@ void for_each_row(const RunTree& tree, const std::function<void(int, std::string
         std::vector<RunMarker> replaced;
     };
     std::vector<Level> path;
+    std::vector<RunMarker> changes;
+    auto set = [&](int column, char letter) {
+        changes.push_back({column, row[column], letter});
+        row[column] = letter;
+    };
     for (int i = 0; i < static_cast<int>(tree.nodes.size()); ++i) {
         const RunNode& node = tree.nodes[i];
+        changes.clear();
         while (!path.empty() && path.back().node != node.parent) {
-            for (auto it = path.back().replaced.rbegin(); it != path.back().replaced.rend(); ++it) row[it->column] = it->from;
+            for (auto it = path.back().replaced.rbegin(); it != path.back().replaced.rend(); ++it) set(it->column, it->from);
             path.pop_back();
         }
         Level level{i, {}};
         level.replaced.reserve(node.markers.size());
         for (const RunMarker& m : node.markers) {
             level.replaced.push_back({m.column, row[m.column], m.to});
-            row[m.column] = m.to;
+            set(m.column, m.to);
         }
         path.push_back(std::move(level));
-        visit(i, row);
+        // The root's own markers are part of its row, not changes since a previous call.
+        visit(i, row, i == 0 ? std::span<const RunMarker>() : std::span<const RunMarker>(changes));
     }
 }
 

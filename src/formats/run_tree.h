@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,14 @@ struct RunTree {
 // Calls visit(node, row) for every node in pre-order with that node's aligned row. One row
 // buffer is changed and restored along the way, so the cost is one pass over the markers.
 void for_each_row(const RunTree& tree, const std::function<void(int node, std::string_view row)>& visit);
+
+// The same walk, also telling what changed in the row since the previous call, in the order
+// the changes were made: `from` is the letter the column held, `to` the one it holds now
+// (a column may appear more than once). The first call gets the root's row and no changes.
+// A visitor that keeps counts or sets over the row updates them from these instead of
+// reading the whole row at every node.
+void for_each_row_with_changes(const RunTree& tree,
+                               const std::function<void(int node, std::string_view row, std::span<const RunMarker> changes)>& visit);
 
 // The aligned row of one node.
 std::string row_of(const RunTree& tree, int node);

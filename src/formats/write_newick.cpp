@@ -9,11 +9,17 @@
 
 namespace {
 
+// What the labels and comments say: the exchange file names samples and inner nodes and
+// comments every branch; the index style labels leaves by input index and writes only the
+// topology and the branch lengths.
+enum class NewickStyle { exchange, indices };
+
 class NewickWriter {
 public:
-    NewickWriter(const RunTree& tree, const std::vector<VariantProfile>& profiles, std::ostream& out,
+    NewickWriter(const RunTree& tree, NewickStyle style, const std::vector<VariantProfile>& profiles, std::ostream& out,
                  const RunHaplogroups* haplogroups)
         : tree_(tree),
+          style_(style),
           haplogroups_(haplogroups),
           out_(out),
           children_(tree.children()),
@@ -48,7 +54,8 @@ public:
             }
             // A sequence at a branching point hangs below it at distance 0.
             if (tree_.nodes[node].input >= 0) out_ << ',' << name_of(node) << ":0";
-            out_ << ')' << tree_.nodes[node].id;
+            out_ << ')';
+            if (style_ == NewickStyle::exchange) out_ << tree_.nodes[node].id;
             write_branch(node, true);
             stack.pop_back();
         }
@@ -58,6 +65,7 @@ public:
 private:
     std::string name_of(int node) const {
         const int input = tree_.nodes[node].input;
+        if (style_ == NewickStyle::indices) return input >= 0 ? std::to_string(input) : "";
         return newick_label(input >= 0 ? tree_.samples[input].name : tree_.nodes[node].id);
     }
 
@@ -71,7 +79,7 @@ private:
     void write_branch(int node, bool inner) {
         const RunNode& n = tree_.nodes[node];
         std::string comment;
-        if (n.parent >= 0) {
+        if (n.parent >= 0 && style_ == NewickStyle::exchange) {
             const auto changes = branch_changes(profiles_[n.parent], profiles_[node], reference_);
             for (std::size_t i = 0; i < changes.size(); ++i) comment += (i ? "," : "mutations=\"") + changes[i];
             if (!changes.empty()) comment += '"';
@@ -84,6 +92,7 @@ private:
     }
 
     const RunTree& tree_;
+    NewickStyle style_;
     const RunHaplogroups* haplogroups_;
     std::ostream& out_;
     std::vector<std::vector<int>> children_;
@@ -94,7 +103,12 @@ private:
 }  // namespace
 
 void write_newick(const RunTree& tree, RunProfiles& profiles, std::ostream& out, const RunHaplogroups* haplogroups) {
-    NewickWriter(tree, profiles.at(IndelPlacement::three_prime), out, haplogroups).write();
+    NewickWriter(tree, NewickStyle::exchange, profiles.at(IndelPlacement::three_prime), out, haplogroups).write();
+}
+
+void write_index_newick(const RunTree& tree, std::ostream& out) {
+    const std::vector<VariantProfile> no_comments;
+    NewickWriter(tree, NewickStyle::indices, no_comments, out, nullptr).write();
 }
 
 void write_newick(const RunTree& tree, std::ostream& out) {

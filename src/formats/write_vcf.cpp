@@ -75,19 +75,24 @@ void write_vcf(const RunTree& tree, RunProfiles& run_profiles, std::ostream& out
         }
 
     write_header(out, tree, columns, static_cast<int>(reference.size()));
-    std::string line;
+    // Most genotypes are 0: each record starts from a line of 0s, and only the carriers and
+    // the samples with missing data are looked at. Column c's genotype is at 2 * c + 1.
+    const std::string zeros = [&] {
+        std::string text;
+        for (std::size_t c = 0; c < columns.size(); ++c) text += "\t0";
+        return text + '\n';
+    }();
+    std::vector<int> with_missing;  // column numbers
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+        if (!profiles[tree.node_of_input[columns[c]]].missing.empty()) with_missing.push_back(c);
+    std::string genotypes;
     for (const auto& [allele, who] : carriers) {
-        line = "chrM\t" + std::to_string(allele.pos) + "\t.\t" + allele.ref + '\t' + allele.alt + "\t.\tPASS\t.\tGT";
+        genotypes = zeros;
         const int last = allele.pos + static_cast<int>(allele.ref.size()) - 1;
-        std::size_t next = 0;
-        for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-            const bool carries = next < who.size() && who[next] == c;
-            while (next < who.size() && who[next] == c) ++next;
-            const auto& missing = profiles[tree.node_of_input[columns[c]]].missing;
-            line += carries ? "\t1" : misses(missing, allele.pos, last) ? "\t." : "\t0";
-        }
-        line += '\n';
-        out << line;
+        for (const int c : with_missing)
+            if (misses(profiles[tree.node_of_input[columns[c]]].missing, allele.pos, last)) genotypes[2 * c + 1] = '.';
+        for (const int c : who) genotypes[2 * c + 1] = '1';
+        out << "chrM\t" << allele.pos << "\t.\t" << allele.ref << '\t' << allele.alt << "\t.\tPASS\t.\tGT" << genotypes;
     }
 }
 

@@ -19,6 +19,10 @@ void write_samples_tsv(const RunTree& tree, std::ostream& out);
 // comment [&mutations="263G,315.1C"].
 void write_newick(const RunTree& tree, std::ostream& out);
 
+// KELDO_tree.nwk as keldo-tree writes it without --newick, through the same writer: leaves
+// labelled by input index, no inner labels and no comments; branch lengths are mutation events.
+void write_index_newick(const RunTree& tree, std::ostream& out);
+
 // KELDO_mutations.tsv: every sample and inner node with its differences from the reference
 // in PhyloTree notation and its missing positions.
 void write_mutations_tsv(const RunTree& tree, std::ostream& out);

@@ -9,7 +9,7 @@
 #include "support/keldo_run.h"
 
 // The bundled example run with every exchange file: the run's own files stay as pinned, the
-// Newick file reads in dendropy with every name once and branch mutations that add up to
+// Newick file reads in dendropy (and ete3) with every name once and branch mutations that add up to
 // each sample's profile, bcftools accepts the VCF, and keldo-tree with the samples table
 // writes the same exchange files again from the tree file.
 TEST(ExportsRun, ExampleRunWritesConsistentExchangeFiles) {
@@ -37,6 +37,13 @@ TEST(ExportsRun, ExampleRunWritesConsistentExchangeFiles) {
                                   shell_quoted(dir.at("KELDO_tree.nwk")) + " " + shell_quoted(dir.at("KELDO_mutations.tsv")) + " " +
                                   shell_quoted(example_files::reference);
         EXPECT_EQ(output_of(check), "OK\n");
+    }
+    if (!command_works("/usr/bin/python3 -c 'import ete3'")) {
+        not_checked += "the Newick file in ete3 (not installed) ";
+    } else {
+        EXPECT_EQ(output_of("/usr/bin/python3 " + shell_quoted(source_dir + "/tests/formats/newick_names.py") + " ete3 " +
+                            shell_quoted(dir.at("KELDO_tree.nwk")) + " " + shell_quoted(dir.at("KELDO_samples.tsv"))),
+                  "OK\n");
     }
     if (!command_works("bcftools --version")) {
         not_checked += "the VCF (no bcftools) ";

@@ -94,7 +94,8 @@ TEST(NewickLabel, QuotesWhatNewickWouldChange) {
         const char* label;
         const char* written;
     } cases[] = {{"HG00097", "HG00097"}, {"gi|1|gb|A.1|", "gi|1|gb|A.1|"}, {"a_b", "'a_b'"},   {"a b", "'a b'"},
-                 {"it's", "'it''s'"},  {"x(1):2;[c],", "'x(1):2;[c],'"},     {"", "''"}};
+                 {"it's", "'it''s'"},  {"x(1):2;[c],", "'x(1):2;[c],'"},     {"", "''"},
+                 {"k\"l", "'k\"l'"},  {"m\\n", "'m\\n'"},  {"\xc3\xbc" "ber", "\xc3\xbc" "ber"}};
     for (const auto& c : cases) EXPECT_EQ(newick_label(c.label), c.written) << c.label;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@
 #include "driver/keldo_tree.h"
 #include "driver/output_names.h"
 #include "driver/pipeline.h"
-#include "treeio/newick.h"
+#include "formats/run_tree_from_familytree.h"
+#include "formats/writers.h"
 
 namespace {
 
@@ -71,6 +73,13 @@ std::string newick_leaves(const std::filesystem::path& file, const std::filesyst
                                             keldo_run::shell_quoted(file.string()));
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
+}
+
+// The Newick text keldo-tree writes without --newick.
+std::string index_newick(const familytree& tree) {
+    std::ostringstream out;
+    write_index_newick(snapshot_run(tree, {}, tree.nseq - 2, tree.nseq - 1), out);
+    return out.str();
 }
 
 std::string numbers(int first, int last) {
@@ -137,8 +146,7 @@ TEST(Newick, ShapesAndLengths) {
         SCOPED_TRACE(c.topology);
         std::ofstream(dir / "tree.txt") << "0 1 0\n" << c.topology << ";\n0 1\n-1 0\nA\n>\nA\n";
         tree.load_tree((dir / "tree.txt").c_str());
-        save_newick(tree, (dir / "tree.nwk").c_str());
-        EXPECT_EQ(read_whole_file(dir / "tree.nwk"), c.newick);
+        EXPECT_EQ(index_newick(tree), c.newick);
     }
 }
 
@@ -147,9 +155,7 @@ TEST(Newick, DeepTreeIsWrittenWithoutRecursion) {
     set_frame(tree, "A");
     const int depth = 300000;
     add_deep_chain(tree, depth, 1);
-    ScratchDir dir;
-    save_newick(tree, (dir / "deep.nwk").c_str());
-    const std::string text = read_whole_file(dir / "deep.nwk");
+    const std::string text = index_newick(tree);
     EXPECT_EQ(std::count(text.begin(), text.end(), '('), depth);
     EXPECT_EQ(text.substr(text.size() - 10), "):1,0:0);\n");
 }
