@@ -2,7 +2,8 @@
 # Side by side on the same alignment: keldo's tree, keldo's optimised tree (--optimize) and
 # FastTree (`fasttree -nt -gtr` on KELDO_Alignment.txt), scored by bench/tree_scores.py:
 # parsimony, normalised Robinson-Foulds distance to the true tree (simulated sets) and the
-# share of haplogroups with at least three samples that form one clade (real sets).
+# share of haplogroups with at least three samples that form one clade (real sets; a clade may
+# hold sub-haplogroups, by name and, in a second column, by PhyloTree ancestry).
 #
 #   bench/optimize_vs_fasttree.sh <build dir with keldo and keldo-tree> <work dir> [set ...]
 #
@@ -16,6 +17,7 @@ sets=("$@"); [ ${#sets[@]} -gt 0 ] || sets=(sim500 sim1998 1kg-phase1-1074 1kg-p
 bench=$(cd "$(dirname "$0")" && pwd)
 shared=$(cd "$bench/../../shared" && pwd)
 data=$shared/data/mtdna
+phylotree=$data/phylotree/phylotree17_rsrs_nodes.tsv
 mkdir -p "$work"
 
 for set in "${sets[@]}"; do
@@ -29,10 +31,10 @@ for set in "${sets[@]}"; do
       extra=(--names sim/names.tsv --truth sim/truth/tree.nwk) ;;
     1kg-phase1-1074)
       input=$data/samples/1kg-phase1-1074/1kg-phase1-1074.fasta; ref=$data/rCRS.fasta; root=$data/RSRS.fasta
-      extra=(--input "$input" --haplogroups "$data/haplogroups/1kg-phase1-1074.tsv") ;;
+      extra=(--input "$input" --haplogroups "$data/haplogroups/1kg-phase1-1074.tsv" --phylotree "$phylotree") ;;
     1kg-phase3-2534)
       input=$data/samples/1kg-phase3-2534/1kg-phase3-2534.fasta; ref=$data/rCRS.fasta; root=$data/RSRS.fasta
-      extra=(--input "$input" --haplogroups "$data/haplogroups/1kg-phase3-2534.tsv") ;;
+      extra=(--input "$input" --haplogroups "$data/haplogroups/1kg-phase3-2534.tsv" --phylotree "$phylotree") ;;
     *) echo "unknown set $set" >&2; exit 2 ;;
   esac
   old=$(md5sum KELDO_Alignment.txt 2>/dev/null | cut -d' ' -f1 || true)

@@ -10,9 +10,12 @@ fifth state, and the gaps before the first and after the last letter of a row st
 (internal branches without a change contracted on both sides: by the true tree's lengths,
 and by a most parsimonious assignment in the inferred tree) and the share of haplogroups
 with at least three samples whose samples form one clade (rooted at the root sequence).
+A clade may also hold samples of sub-haplogroups: by name ('H16a1' within 'H16a'), and with
+--phylotree <phylotree17_rsrs_nodes.tsv> also, in a second column, by PhyloTree ancestry.
 Trees name their leaves by alignment index; --names (index, name) or --input (the FASTA
 keldo read, in order) maps them to sample names. Standard library only.
 """
+import functools
 import sys
 
 STATES = {'A': 0, 'C': 1, 'G': 2, 'T': 3, 'a': 0, 'c': 1, 'g': 2, 't': 3}
@@ -181,6 +184,8 @@ def clade_share(children, label, below, groups):
 
 
 def is_within(name, group):
+    if phylo_parent:
+        return phylo_within(name, group)
     if name == group:
         return True
     if not name.startswith(group):
@@ -190,6 +195,51 @@ def is_within(name, group):
 
 
 sample_hg = {}
+phylo_parent = {}
+
+
+@functools.lru_cache(maxsize=None)
+def phylo_key(name):
+    """A haplogroup name as HaploGrep and PhyloTree both spell it: no spaces, no '@' (HaploGrep's
+    mark of a back mutation), no letters or '!' after a position ('L1b1a+189G' is 'L1b1a+189'),
+    one kind of apostrophe ('M4"67' is 'M4''67')."""
+    import re
+    name = name.replace(' ', '').replace('@', '').replace('\u2019', "'").replace('"', "''")
+    return re.sub(r'(\d)[ACGTacgtdDN!]+(?=\+|$|\))', r'\1', name)
+
+
+def read_phylotree(path):
+    for line in open(path).read().splitlines()[1:]:
+        f = line.split('\t')
+        node, parent = phylo_key(f[0]), phylo_key(f[1]) if f[1].strip() else None
+        # A node and its parent can share a key ('X+152C!' below 'X+152T'): the first one stays.
+        if node != parent:
+            phylo_parent.setdefault(node, parent)
+
+
+def phylo_node(name):
+    """The PhyloTree node of a label; a label that names none stands for the node it extends
+    ('A2+(64)+@153' for 'A2+(64)', or 'A2')."""
+    key = phylo_key(name)
+    while key not in phylo_parent and '+' in key:
+        key = key.rsplit('+', 1)[0]
+    return key
+
+
+@functools.lru_cache(maxsize=None)
+def phylo_within(name, group):
+    """True when the label `name` lies at or below the label `group` in PhyloTree. A group label
+    that names no node (a node plus private mutations) holds only itself and its extensions."""
+    if name == group:
+        return True
+    if phylo_key(group) not in phylo_parent:
+        return phylo_key(name).startswith(phylo_key(group) + '+')
+    target, node = phylo_key(group), phylo_node(name)
+    while node is not None:
+        if node == target:
+            return True
+        node = phylo_parent.get(node)
+    return False
 
 
 def main(argv):
@@ -233,8 +283,15 @@ def main(argv):
         counts = {}
         for s, h in sample_hg.items():
             counts.setdefault(h, set()).add(s)
-    print('| tree | parsimony | RF to truth | haplogroups as one clade |')
-    print('|---|---|---|---|')
+    # Sub-haplogroups by name ('H16a1' within 'H16a'), and with --phylotree also by PhyloTree
+    # ancestry, which also places 'B2' within 'R' and 'L1b1a3' within 'L1b1a+189'.
+    phylotrees = [None] + ([opts['phylotree']] if 'phylotree' in opts else [])
+    if len(phylotrees) == 2:
+        print('| tree | parsimony | RF to truth | one clade (by name) | one clade (PhyloTree) |')
+        print('|---|---|---|---|---|')
+    else:
+        print('| tree | parsimony | RF to truth | haplogroups as one clade |')
+        print('|---|---|---|---|')
     for spec in trees:
         name, _, path = spec.partition('=')
         ch, pa, lb, ln = parse_newick(open(path).read())
@@ -261,8 +318,14 @@ def main(argv):
             for s in present:
                 groups.setdefault(sample_hg[s], set()).add(s)
             groups = {h: m for h, m in groups.items() if len(m) >= 3}
-            good, total = clade_share(rch, rlb, below, groups)
-            share = '%d/%d = %.1f%%' % (good, total, 100.0 * good / max(1, total))
+            share = ''
+            for tree in phylotrees:
+                phylo_parent.clear()
+                phylo_within.cache_clear()
+                if tree:
+                    read_phylotree(tree)
+                good, total = clade_share(rch, rlb, below, groups)
+                share += '%s%d/%d = %.1f%%' % (' | ' if share else '', good, total, 100.0 * good / max(1, total))
         print('| %s | %d | %s | %s |' % (name, score, rf, share))
 
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "optimize/column_weights.h"
 #include "optimize/columns.h"
 #include "optimize/familytree_adapter.h"
 #include "optimize/familytree_builder.h"
@@ -27,6 +28,13 @@ std::vector<std::vector<StateSet>> substitutions_only(std::vector<std::vector<St
     return states;
 }
 
+// The second search weighs each column by how seldom it changed in the tree of the first:
+// among trees of about the same number of changes it prefers the one whose changes fall on
+// fast sites (control-region hot spots) and keeps the rare ones, which define clades, to one
+// change each. Measured on simulated sets with a known tree and on labelled real sets, it
+// brings the tree nearer the truth for a few changes more.
+constexpr int weight_scale = 30;
+
 }  // namespace
 
 std::unique_ptr<familytree> optimized_copy(const familytree& source, double seconds, OptimizeSummary* summary) {
@@ -44,7 +52,15 @@ std::unique_ptr<familytree> optimized_copy(const familytree& source, double seco
         StateMatrix sets = matrix;
         result.parsimony_before = fitch_sets(aligned.tree, sets, aligned.tree.postorder()) + columns.constant_changes;
     }
-    const SearchResult search = spr_search(aligned.tree, matrix, seconds);
+    SearchResult search = spr_search(aligned.tree, matrix, seconds);
+    if (!search.out_of_time) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const SearchResult weighted =
+            spr_search(aligned.tree, matrix, seconds - elapsed, {}, homoplasy_weights(aligned.tree, matrix, weight_scale));
+        search.moves += weighted.moves;
+        search.rounds += weighted.rounds;
+        search.out_of_time = weighted.out_of_time;
+    }
     result.parsimony_after = assignment_cost(aligned.tree, matrix) + columns.constant_changes;
     result.moves = search.moves;
     result.rounds = search.rounds;

@@ -32,14 +32,16 @@ constexpr int candidates_kept = 16;
 // checked exactly on `down_` before it is kept.
 class SprSearch {
 public:
-    SprSearch(ParsimonyTree& tree, StateMatrix& down)
-        : tree_(tree), down_(down), score_(fitch_sets(tree_, down_, tree_.postorder())), sets_(tree_, down_),
+    SprSearch(ParsimonyTree& tree, StateMatrix& down, const std::vector<int>& weights)
+        : tree_(tree), down_(down), weight_(weights), score_(weighted_sets()), sets_(tree_, down_),
           moved_(tree.size()), mismatch_(down.width) {}
 
     long score() const { return score_; }
     bool improve(int pruned);
 
 private:
+    long weighted_sets();
+    long cost(int column, bool changes) const { return changes ? weight_[column] : 0; }
     void record_rewired(int pruned, int target);
     long removal_saving(int pruned) const;
     void rank_positions(int pruned, long saving, std::array<Candidate, candidates_kept>& best);
@@ -54,6 +56,7 @@ private:
 
     ParsimonyTree& tree_;
     StateMatrix& down_;
+    const std::vector<int>& weight_;  // per column: what one change there costs
     long score_ = 0;
     EdgeSets sets_;
     TreeChanges moved_;             // what the move being applied changes
@@ -63,6 +66,21 @@ private:
     const StateSet* pruned_sets_ = nullptr;
 };
 
+// Fills in the down sets; returns their weighted number of changes.
+long SprSearch::weighted_sets() {
+    const std::vector<int> order = tree_.postorder();
+    fitch_sets(tree_, down_, order);
+    auto changes_between = [&](int a, int b) {
+        long total = 0;
+        for (int k = 0; k < down_.width; ++k) total += cost(k, disjoint(down_.of(a)[k], down_.of(b)[k]));
+        return total;
+    };
+    long total = order.empty() ? 0 : changes_between(0, tree_.left[0]);
+    for (int node : order)
+        if (!tree_.is_leaf(node)) total += changes_between(tree_.left[node], tree_.right[node]);
+    return total;
+}
+
 // Exact: the pruned subtree joins the rest where the branch q-g (which replaces its parent)
 // has the set join(down q, up p).
 long SprSearch::removal_saving(int pruned) const {
@@ -71,14 +89,14 @@ long SprSearch::removal_saving(int pruned) const {
     const StateSet* q = down_.of(tree_.sibling(pruned));
     const StateSet* up = sets_.up.of(p);
     long saving = 0;
-    for (int k = 0; k < down_.width; ++k) saving += disjoint(s[k], join(q[k], up[k]));
+    for (int k = 0; k < down_.width; ++k) saving += cost(k, disjoint(s[k], join(q[k], up[k])));
     return saving;
 }
 
 void SprSearch::cross(const std::vector<int>& columns, const StateSet* to) {
     for (int k : columns) {
         const std::uint8_t now = disjoint(pruned_sets_[k], to[k]);
-        mismatches_ += static_cast<long>(now) - mismatch_[k];
+        mismatches_ += cost(k, now) - cost(k, mismatch_[k]);
         mismatch_[k] = now;
     }
 }
@@ -132,7 +150,7 @@ void SprSearch::rank_positions(int pruned, long saving, std::array<Candidate, ca
     mismatches_ = 0;
     for (int k = 0; k < down_.width; ++k) {
         mismatch_[k] = disjoint(pruned_sets_[k], edge_q[k]);
-        mismatches_ += mismatch_[k];
+        mismatches_ += cost(k, mismatch_[k]);
     }
     // q's own branch is where the subtree already hangs: only the branches beyond it count.
     if (!tree_.is_leaf(q)) walk(q, p, saving, best);
@@ -153,7 +171,7 @@ long SprSearch::propagate(int node, int child, std::vector<Dirty> dirty) {
         if (node == 0) {
             const StateSet* root = down_.of(0);
             for (const Dirty& d : dirty)
-                delta += static_cast<long>(disjoint(root[d.column], changed[d.column])) - disjoint(root[d.column], d.old);
+                delta += cost(d.column, disjoint(root[d.column], changed[d.column])) - cost(d.column, disjoint(root[d.column], d.old));
             break;
         }
         const StateSet* other = down_.of(tree_.left[node] == child ? tree_.right[node] : tree_.left[node]);
@@ -161,7 +179,7 @@ long SprSearch::propagate(int node, int child, std::vector<Dirty> dirty) {
         next.clear();
         for (const Dirty& d : dirty) {
             const int k = d.column;
-            delta += static_cast<long>(disjoint(changed[k], other[k])) - disjoint(d.old, other[k]);
+            delta += cost(k, disjoint(changed[k], other[k])) - cost(k, disjoint(d.old, other[k]));
             const StateSet now = join(changed[k], other[k]);
             if (now != own[k]) {
                 next.push_back({k, own[k]});
@@ -187,7 +205,7 @@ long SprSearch::detach(int pruned) {
     long delta = 0;
     std::vector<Dirty> dirty;
     for (int k = 0; k < down_.width; ++k) {
-        delta -= disjoint(s[k], qs[k]);
+        delta -= cost(k, disjoint(s[k], qs[k]));
         if (qs[k] != ps[k]) dirty.push_back({k, ps[k]});
     }
     tree_.replace_child(g, p, q);
@@ -210,7 +228,7 @@ long SprSearch::attach(int pruned, int junction, int target) {
     long delta = 0;
     std::vector<Dirty> dirty;
     for (int k = 0; k < down_.width; ++k) {
-        delta += disjoint(s[k], t[k]);
+        delta += cost(k, disjoint(s[k], t[k]));
         own[k] = join(s[k], t[k]);
         if (own[k] != t[k]) dirty.push_back({k, t[k]});
     }
@@ -265,12 +283,13 @@ bool SprSearch::improve(int pruned) {
 }  // namespace
 
 SearchResult spr_search(ParsimonyTree& tree, StateMatrix& matrix, double seconds,
-                        const std::function<void(long score)>& after_move) {
+                        const std::function<void(long score)>& after_move, std::vector<int> weights) {
+    weights.resize(static_cast<std::size_t>(matrix.width), 1);
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
     SearchResult result;
     {
-        SprSearch search(tree, matrix);
+        SprSearch search(tree, matrix, weights);
         while (!result.out_of_time) {
             long moves = 0;
             for (int node = 1; node < tree.size(); ++node) {

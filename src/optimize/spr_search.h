@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "optimize/fitch.h"
 #include "optimize/parsimony_tree.h"
@@ -24,9 +25,10 @@ struct SearchResult {
 // every round the states are inferred anew (Fitch), which can only lower the count. The
 // search stops after a round without a move or once `seconds` have passed. The result
 // depends only on the input (and on the time limit when it is reached).
-// `after_move`, when given, sees the score (changes over the matrix's columns) after
-// every move.
+// `after_move`, when given, sees the score (changes over the matrix's columns, each counted
+// with its weight) after every move. `weights` gives what one change costs in each column of
+// the matrix; columns past its end (all of them when it is empty) cost 1.
 SearchResult spr_search(ParsimonyTree& tree, StateMatrix& matrix, double seconds,
-                        const std::function<void(long score)>& after_move = {});
+                        const std::function<void(long score)>& after_move = {}, std::vector<int> weights = {});
 
 }  // namespace parsimony

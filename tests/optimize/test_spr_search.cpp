@@ -3,6 +3,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "optimize/fitch.h"
@@ -37,15 +38,18 @@ int reference_fitch(const ParsimonyTree& tree, const std::vector<std::string>& r
     return cost;
 }
 
-long reference_score(const ParsimonyTree& tree, const std::vector<std::string>& rows) {
+// Each column's changes count `weights[column]` times (once where weights is empty).
+long reference_score(const ParsimonyTree& tree, const std::vector<std::string>& rows,
+                     const std::vector<int>& weights = {}) {
     long total = 0;
     for (std::size_t c = 0; c < rows[0].size(); ++c) {
         std::set<char> below;
-        total += reference_fitch(tree, rows, tree.left[0], static_cast<int>(c), below);
+        long changes = reference_fitch(tree, rows, tree.left[0], static_cast<int>(c), below);
         const std::set<char> root = letters_of(rows[tree.seq_id[0]][c]);
         bool shared = false;
         for (char x : root) shared = shared || below.count(x) > 0;
-        total += !shared;
+        changes += !shared;
+        total += changes * (weights.empty() ? 1 : weights[c]);
     }
     return total;
 }
@@ -131,30 +135,81 @@ TEST(SprSearch, MisplacedLeafMovesBesideItsRelative) {
 }
 
 // On random trees and rows (with missing cells), the score the search reports after every
-// move is the plain Fitch count of the tree at that moment, and it only falls; the final
-// assignment costs exactly that much.
+// move is the plain Fitch count of the tree at that moment (each column's changes times its
+// weight, when weights are given), and it only falls; the final assignment costs exactly
+// that much.
 TEST(SprSearch, ScoreMatchesPlainFitchAndNeverRises) {
     std::mt19937 random(17);
     const char letters[] = "ACGT-N";
-    for (int trial = 0; trial < 20; ++trial) {
-        SCOPED_TRACE(trial);
-        const int n = 6 + trial;
-        std::vector<std::string> rows(n, std::string(12, 'A'));
-        for (std::string& row : rows)
-            for (char& cell : row)
-                if (random() % 3 == 0) cell = letters[random() % 6];
-        ParsimonyTree tree = random_tree(n, random);
+    for (bool weighted : {false, true}) {
+        for (int trial = 0; trial < 20; ++trial) {
+            SCOPED_TRACE(testing::Message() << (weighted ? "weighted " : "") << trial);
+            const int n = 6 + trial;
+            std::vector<std::string> rows(n, std::string(12, 'A'));
+            for (std::string& row : rows)
+                for (char& cell : row)
+                    if (random() % 3 == 0) cell = letters[random() % 6];
+            std::vector<int> weights;
+            if (weighted)
+                for (int c = 0; c < 12; ++c) weights.push_back(1 + static_cast<int>(random() % 7));
+            ParsimonyTree tree = random_tree(n, random);
+            StateMatrix matrix = matrix_for(tree, rows);
+            long last = reference_score(tree, rows, weights);
+            const long start = last;
+            const SearchResult result = spr_search(
+                tree, matrix, 60,
+                [&](long score) {
+                    EXPECT_EQ(score, reference_score(tree, rows, weights));
+                    EXPECT_LT(score, last);
+                    last = score;
+                },
+                weights);
+            EXPECT_EQ(reference_score(tree, rows, weights), last);
+            if (!weighted) {
+                EXPECT_EQ(assignment_cost(tree, matrix), last);
+            }
+            EXPECT_EQ(result.moves > 0, last < start);
+            expect_well_formed(tree, n);
+        }
+    }
+}
+
+// Leaf 5 shares column 0 with the clade of 1 and 2, and columns 1 and 2 with the clade of 3
+// and 4. Counted plainly it belongs beside 3 and 4 (one change against two); once column 0
+// weighs three changes, beside 1 and 2.
+TEST(SprSearch, WeightsDecideBetweenRivalPlaces) {
+    const std::vector<std::string> rows = {
+        "AAAAAA",  // 0: root
+        "CAACCA",  // 1
+        "CAACCA",  // 2
+        "AGGAAT",  // 3
+        "AGGAAT",  // 4
+        "CGGAAA",  // 5
+    };
+    for (const auto& [weights, expected_relative] :
+         std::vector<std::pair<std::vector<int>, int>>{{{}, 3}, {{3, 1, 1, 1, 1, 1}, 1}}) {
+        SCOPED_TRACE(weights.empty() ? "plain" : "weighted");
+        ParsimonyTree tree;
+        tree.add_leaf(0);
+        const int leaves[] = {tree.add_leaf(1), tree.add_leaf(2), tree.add_leaf(3), tree.add_leaf(4), tree.add_leaf(5)};
+        // 5 starts on the root branch, beside everything else.
+        const int top = tree.add_inner(
+            tree.add_inner(tree.add_inner(leaves[0], leaves[1]), tree.add_inner(leaves[2], leaves[3])), leaves[4]);
+        tree.left[0] = top;
+        tree.parent[top] = 0;
         StateMatrix matrix = matrix_for(tree, rows);
-        long last = reference_score(tree, rows);
-        const long start = last;
-        const SearchResult result = spr_search(tree, matrix, 60, [&](long score) {
-            EXPECT_EQ(score, reference_score(tree, rows));
-            EXPECT_LT(score, last);
-            last = score;
-        });
-        EXPECT_EQ(assignment_cost(tree, matrix), last);
-        EXPECT_EQ(result.moves > 0, last < start);
-        expect_well_formed(tree, n);
+        spr_search(tree, matrix, 60, {}, weights);
+        // 5's nearest relatives: the sequences below its sibling, all from one clade.
+        std::set<int> relatives;
+        std::vector<int> pending{tree.sibling(leaves[4])};
+        while (!pending.empty()) {
+            const int node = pending.back();
+            pending.pop_back();
+            if (tree.is_leaf(node)) relatives.insert(tree.seq_id[node]);
+            else pending.insert(pending.end(), {tree.left[node], tree.right[node]});
+        }
+        EXPECT_TRUE(relatives.count(expected_relative) == 1 && relatives.size() <= 2) << relatives.size();
+        expect_well_formed(tree, 6);
     }
 }
 
