@@ -126,7 +126,9 @@ TEST(RunView, ExampleKeepsNamesAndDistances) {
         const ViewNode& node = view.nodes[i];
         if (i > 0) distance[i] = distance[node.parent] + node.length;
         EXPECT_EQ(node.is_sample, children[i].empty()) << "node " << i;
-        if (node.is_sample) EXPECT_TRUE(distance_of_sample.emplace(node.name, distance[i]).second) << node.name << " twice";
+        if (node.is_sample) {
+            EXPECT_TRUE(distance_of_sample.emplace(node.name, distance[i]).second) << node.name << " twice";
+        }
     }
     ASSERT_EQ(distance_of_sample.size(), run.samples.size());
     for (size_t input = 0; input < run.samples.size(); ++input) {
