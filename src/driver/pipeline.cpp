@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include "platform/threads.h"
 
@@ -86,15 +88,17 @@ void insert_sequences(familytree& tree, const std::vector<InputSequence>& sequen
     const int n = static_cast<int>(sequences.size());
     const std::vector<int> order = insertion_order(n);
     // Helpers align the sequences ahead while this thread places; they start once the first
-    // sequence has made the frame, and only when there is more than one sequence to align.
+    // sequence has made the frame. More threads than cores (or than sequences to align
+    // besides this thread's) would only wait: one helper is kept even on one core.
+    const int helpers = std::min({threads, std::max(2, default_thread_count()), n - 1}) - 1;
     std::unique_ptr<AlignmentLookahead> lookahead;
     for (std::size_t k = 0; k < order.size(); ++k) {
         const int index = order[k];
         add_sequence(tree, sequences[index], index, lookahead.get());
-        if (k == 0 && threads > 1 && order.size() > 2) {
+        if (k == 0 && helpers > 0) {
             std::vector<const char*> texts;
             for (int i : order) texts.push_back(sequences[i].text);
-            lookahead = std::make_unique<AlignmentLookahead>(tree, std::move(texts), threads - 1);
+            lookahead = std::make_unique<AlignmentLookahead>(tree, std::move(texts), helpers);
         }
         if (after_each) after_each(static_cast<int>(k) + 1, n, index);
     }

@@ -42,9 +42,9 @@ using InsertionObserver = std::function<void(int inserted, int total, int index)
 
 // Inserts every sequence in insertion_order. Throws KeldoError (naming the sequence, its
 // index and name) when one cannot be added; needs at least two sequences. With `threads`
-// above 1, up to threads - 1 helpers align the sequences ahead of the one being placed; the
-// tree is the same for every count, and so is the first error. The observer and every
-// change of the tree stay on the calling thread.
+// above 1, up to threads - 1 helpers (one less than the cores, but at least one) align the
+// sequences ahead of the one being placed; the tree is the same for every count, and so is
+// the first error. The observer and every change of the tree stay on the calling thread.
 void insert_sequences(familytree& tree, const std::vector<InputSequence>& sequences,
                       const InsertionObserver& after_each = {}, int threads = 1);
 
