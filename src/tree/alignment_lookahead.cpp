@@ -92,8 +92,9 @@ std::unique_ptr<AlignmentLookahead::Script> AlignmentLookahead::take_script(Laga
             // A helper is on it: align a later sequence meanwhile instead of waiting idle.
             // The root stays as it is, since only this thread publishes roots.
             const std::size_t later = next_claim++;
+            const Root against = root;
             lock.unlock();
-            std::unique_ptr<Script> script = align(aligner, *root, texts[later]);
+            std::unique_ptr<Script> script = align(aligner, *against, texts[later]);
             lock.lock();
             scripts[later] = std::move(script);
             continue;
