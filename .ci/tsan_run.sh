@@ -3,13 +3,19 @@
 # runs the thread tests, then the bundled example and a simulated set of 300 genomes with
 # --threads 2, and compares their files with a --threads 1 run. Any TSan report fails it.
 # Usage: .ci/tsan_run.sh [build dir]   (about 3 minutes on two idle cores)
+# Environment: SIMULATE, the simulator (default ../shared/tools/simulate.py beside the
+# checkout); JOBS, the build's parallel jobs (default: every core).
 set -euo pipefail
+build=$(realpath -m "${1:-$(dirname "$0")/../build-tsan}")
+simulate=$(realpath -m "${SIMULATE:-$(dirname "$0")/../../shared/tools/simulate.py}")
 cd "$(dirname "$0")/.."
-build=${1:-build-tsan}
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELDO_TSAN=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target keldo keldo_tests
-"$build/keldo_tests" --gtest_filter='Threads.*'
+[[ -f $simulate ]] || { echo "tsan_run.sh: no simulator at $simulate (set SIMULATE)" >&2; exit 2; }
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELDO_TSAN=ON -DKELDO_TESTS=ON "${launcher[@]}" >/dev/null
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target keldo keldo_tests
+"$build/keldo_tests" --gtest_filter='Threads.*:AlignmentLookahead.*'
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,6 +29,5 @@ compare_runs() {  # name, then keldo's arguments
   echo "$name: --threads 1 and 2 give the same files, no TSan report"
 }
 compare_runs example f examples/global-genbank-45.fasta examples/rCRS.fasta examples/RSRS.fasta
-simulate=../shared/tools/simulate.py
 python3 "$simulate" --out "$work/sim" -n 300 --seed 7 >/dev/null
 compare_runs simulated f "$work/sim/samples.fasta" "$work/sim/ref.fasta" "$work/sim/root.fasta"

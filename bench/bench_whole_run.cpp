@@ -1,13 +1,16 @@
 // Runs the whole of keldo's work on real data through the library, stage by stage in the
 // order of the program's driver, and reports where the time goes:
 //
-//   bench_whole_run [--out DIR] <mode> <source> [<reference file> <root file>]
+//   bench_whole_run [--out DIR] [--threads N] <mode> <source> [<reference file> <root file>]
 //
 // The arguments after the options are keldo's own. The four output files are written into
 // DIR (made if missing; default: a fresh temporary folder, named in the report); they are the files keldo
 // writes for the same input. Reported: wall and processor time of reading, alignment (the
 // merge into the combined root), placement, re-rooting with counting and each output file;
 // the peak memory of the process; and the time per inserted genome as the tree grows.
+// With --threads N above 1 (default 1), the insertion runs as keldo runs it with N threads,
+// helpers aligning ahead of the placement: alignment and placement are then one stage. The
+// files are written one after the other in either case.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -80,14 +83,19 @@ void report_window(const std::vector<double>& per_genome, int first, int last) {
 
 int run(int argc, char** argv) {
     std::string out_dir;
+    int threads = 1;
     int arg = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--out") == 0) {
-        out_dir = argv[2];
-        arg = 3;
+    for (; arg + 1 < argc; arg += 2) {
+        if (std::strcmp(argv[arg], "--out") == 0)
+            out_dir = argv[arg + 1];
+        else if (std::strcmp(argv[arg], "--threads") == 0)
+            threads = std::max(1, std::atoi(argv[arg + 1]));
+        else
+            break;
     }
     const int rest = argc - arg;
     if (rest != 2 && rest != 4) {
-        std::fprintf(stderr, "usage: %s [--out DIR] <mode> <source> [<reference file> <root file>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--out DIR] [--threads N] <mode> <source> [<reference file> <root file>]\n", argv[0]);
         return 2;
     }
     if (out_dir.empty()) {
@@ -110,7 +118,12 @@ int run(int argc, char** argv) {
 
     tree->Is_human_mtdna();
     std::vector<double> per_genome;  // processor time of each insertion
-    for (std::size_t k = 0; k < order.size(); ++k) {
+    if (threads > 1) {
+        alignment.name = "alignment + placement, " + std::to_string(threads) + " threads";
+        StageTimer timer(alignment);
+        insert_sequences(*tree, input_sequences(*input), {}, threads);
+    }
+    for (std::size_t k = 0; k < (threads > 1 ? 0 : order.size()); ++k) {
         const int index = order[k];
         const char* text = input->GetSeq(index);
         const double start = cpu_now();
@@ -143,20 +156,24 @@ int run(int argc, char** argv) {
             StageTimer timer(file_stages[k]);
             write(path);
         };
-    write_run_files(writers, out_dir);
+    write_run_files(writers, out_dir);  // one after the other, so that each file is timed alone
     const double total_wall = wall_now() - run_wall, total_cpu = cpu_now() - run_cpu;
 
     std::printf("%d sequences, %d columns; output in %s\n", n, tree->ncol, out_dir.c_str());
     std::printf("%-34s %9s %9s\n", "stage", "wall s", "cpu s");
-    std::vector<const Stage*> stages{&reading, &alignment, &placement, &rooting};
+    std::vector<const Stage*> stages{&reading, &alignment};
+    if (threads == 1) stages.push_back(&placement);
+    stages.push_back(&rooting);
     for (const Stage& file : file_stages) stages.push_back(&file);
     for (const Stage* s : stages) std::printf("%-34s %9.3f %9.3f\n", s->name.c_str(), s->wall, s->cpu);
     std::printf("%-34s %9.3f %9.3f\n", "whole run", total_wall, total_cpu);
     std::printf("peak memory: %.1f MiB\n", peak_memory_kib() / 1024.0);
-    std::printf("processor time per inserted genome (alignment + placement):\n");
-    report_window(per_genome, 1, 100);
-    report_window(per_genome, 401, 500);
-    report_window(per_genome, 1901, 2000);
+    if (threads == 1) {
+        std::printf("processor time per inserted genome (alignment + placement):\n");
+        report_window(per_genome, 1, 100);
+        report_window(per_genome, 401, 500);
+        report_window(per_genome, 1901, 2000);
+    }
 
     input.reset();
     tree.reset();

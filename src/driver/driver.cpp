@@ -123,7 +123,7 @@ int run(const Settings& settings) {
             if (!settings.quiet) std::printf("\nSequence %d is inserted", index);
             warn_if_unanchored(*tree, *input, index);
             if (show_progress) progress.update(inserted);
-        });
+        }, settings.threads);
     }
     std::vector<OutputFileWriter> writers = run_file_writers(*tree);
     // With --optimize the added files describe the optimised tree; the four stay as built.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include "platform/threads.h"
 
@@ -12,6 +14,7 @@
 #include "platform/staged_files.h"
 #include "platform/text.h"
 #include "sequences/dna_data.h"
+#include "tree/alignment_lookahead.h"
 #include "tree/familytree.h"
 #include "treeio/aligned_outputs.h"
 
@@ -38,9 +41,9 @@ void read_source(DNAdata& store, const InputPaths& paths) {
 }
 
 // Adds one sequence; a failure names the sequence it happened on.
-void add_sequence(familytree& tree, const InputSequence& sequence, int index) {
+void add_sequence(familytree& tree, const InputSequence& sequence, int index, AlignmentLookahead* lookahead) {
     try {
-        tree.add_tree(sequence.text, index);
+        tree.add_tree(sequence.text, index, lookahead);
     } catch (const KeldoError& error) {
         throw KeldoError("while adding sequence " + std::to_string(index) + " (" + sequence.name + "): " + error.what());
     }
@@ -80,13 +83,24 @@ std::vector<int> insertion_order(int n) {
     return order;
 }
 
-void insert_sequences(familytree& tree, const std::vector<InputSequence>& sequences, const InsertionObserver& after_each) {
+void insert_sequences(familytree& tree, const std::vector<InputSequence>& sequences, const InsertionObserver& after_each,
+                      int threads) {
     const int n = static_cast<int>(sequences.size());
-    int inserted = 0;
-    for (int index : insertion_order(n)) {
-        add_sequence(tree, sequences[index], index);
-        ++inserted;
-        if (after_each) after_each(inserted, n, index);
+    const std::vector<int> order = insertion_order(n);
+    // Helpers align the sequences ahead while this thread places; they start once the first
+    // sequence has made the frame. More threads than cores (or than sequences to align
+    // besides this thread's) would only wait: one helper is kept even on one core.
+    const int helpers = std::min({threads, std::max(2, default_thread_count()), n - 1}) - 1;
+    std::unique_ptr<AlignmentLookahead> lookahead;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const int index = order[k];
+        add_sequence(tree, sequences[index], index, lookahead.get());
+        if (k == 0 && helpers > 0) {
+            std::vector<const char*> texts;
+            for (int i : order) texts.push_back(sequences[i].text);
+            lookahead = std::make_unique<AlignmentLookahead>(tree, std::move(texts), helpers);
+        }
+        if (after_each) after_each(static_cast<int>(k) + 1, n, index);
     }
 }
 
@@ -96,9 +110,10 @@ void finish_tree(familytree& tree, int n) {
     tree.count_all_nodes();
 }
 
-void build_tree(familytree& tree, const std::vector<InputSequence>& sequences, const InsertionObserver& after_each) {
+void build_tree(familytree& tree, const std::vector<InputSequence>& sequences, const InsertionObserver& after_each,
+                int threads) {
     tree.Is_human_mtdna();
-    insert_sequences(tree, sequences, after_each);
+    insert_sequences(tree, sequences, after_each, threads);
     finish_tree(tree, static_cast<int>(sequences.size()));
 }
 

@@ -41,16 +41,20 @@ std::vector<int> insertion_order(int n);
 using InsertionObserver = std::function<void(int inserted, int total, int index)>;
 
 // Inserts every sequence in insertion_order. Throws KeldoError (naming the sequence, its
-// index and name) when one cannot be added; needs at least two sequences.
+// index and name) when one cannot be added; needs at least two sequences. With `threads`
+// above 1, up to threads - 1 helpers (one less than the cores, but at least one) align the
+// sequences ahead of the one being placed; the tree is the same for every count, and so is
+// the first error. The observer and every change of the tree stay on the calling thread.
 void insert_sequences(familytree& tree, const std::vector<InputSequence>& sequences,
-                      const InsertionObserver& after_each = {});
+                      const InsertionObserver& after_each = {}, int threads = 1);
 
 // Puts the frame into reference coordinates (sequence n-2), re-roots the tree at the root
 // (sequence n-1) and counts the mutation events of every branch.
 void finish_tree(familytree& tree, int n);
 
 // Both of the above, on a tree set up for human mtDNA.
-void build_tree(familytree& tree, const std::vector<InputSequence>& sequences, const InsertionObserver& after_each = {});
+void build_tree(familytree& tree, const std::vector<InputSequence>& sequences, const InsertionObserver& after_each = {},
+                int threads = 1);
 
 // One file of a run: its name in the output folder and the function that writes it to a
 // given path (throwing KeldoError when it cannot).

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "align/anchor_coverage.h"
-#include "align/lagan_alignment.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "sequences/dna_data.h"
@@ -34,10 +33,10 @@ std::string percent(long part, long whole) { return std::to_string(whole > 0 ? 1
 
 void warn_if_unanchored(const familytree& tree, const DNAdata& input, int index) {
     const int reference = input.GetNumSeq() - 2;
-    if (warnings_quiet() || index == reference || tree.aligner == nullptr) return;
+    if (warnings_quiet() || index == reference || tree.last_anchored_letters < 0) return;
     const std::string_view sequence = input.GetSeq(index);
     const int letters = anchorable_letters(sequence);
-    const int anchored = tree.aligner->anchoredLetters;
+    const int anchored = tree.last_anchored_letters;
     if (letters < min_judged_letters || anchored >= min_anchored_share * letters) return;
 
     AnchorCoverage coverage;

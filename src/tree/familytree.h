@@ -12,6 +12,7 @@
 class PlacementIndex;
 class FragmentChain;
 class LaganAlignment;
+class AlignmentLookahead;
 
 // The mutation tree with its common column frame. Every sequence is written into the frame
 // (one column per alignment column, each column with a stable site id); the root holds a
@@ -35,6 +36,9 @@ public:
     phylonode top;                      // its lchild is the root
     std::vector<phylonode*> seq_nodes;  // node of each sequence index (null for none), non-owning
     std::unique_ptr<LaganAlignment> aligner;  // made on the first alignment: loading a tree needs none
+    // Letters of the sequence merged last that lie in the seed anchors of its alignment, or -1
+    // when no sequence was aligned yet: few of them mean that it is no relative of the tree.
+    int last_anchored_letters = -1;
     std::unique_ptr<char[]> spare_comb_root;
     std::unique_ptr<char[]> spare_root_seq;
     std::unique_ptr<char[]> node_seq;
@@ -76,7 +80,12 @@ public:
 
     // Progressive alignment onto the combined root
     void InitializeCombRoot(const char* seq);
-    void InputNewSequence(const char* seq);
+    // Merges `seq` into the frame: from the lookahead's edit script when one is given (it must
+    // be the lookahead's next sequence), else aligned here with `aligner`.
+    void InputNewSequence(const char* seq, AlignmentLookahead* lookahead = nullptr);
+    // The edit script of `seq` against the combined root `root` of `ncol` columns. Throws
+    // KeldoError for a sequence longer than max_columns.
+    static void AlignToCombRoot(LaganAlignment& aligner, const char* root, int ncol, const char* seq, FragmentChain* chain);
     void reconstruct_seq(const char* seq, const FragmentChain* chain);
     static void AddBlank(char* buffer, int start, int length);
     static void AddBlankNum(int* array, int start, int first, int length);
@@ -84,7 +93,8 @@ public:
 
     // Placement and insertion
     phylonode* calculate_abvalue_from_node(phylonode* node);
-    void add_tree(const char* seq, int index);
+    // Adds sequence `index`; every sequence after the first is merged through InputNewSequence.
+    void add_tree(const char* seq, int index, AlignmentLookahead* lookahead = nullptr);
 
     // Reference coordinates and rooting
     void SetCRS(int index);

@@ -84,7 +84,7 @@ phylonode* familytree::calculate_abvalue_from_node(phylonode* node) {
     return best;
 }
 
-void familytree::add_tree(const char* seq, int index) {
+void familytree::add_tree(const char* seq, int index, AlignmentLookahead* lookahead) {
     if (index < 0 || index >= max_sequences)
         throw KeldoError("sequence index " + std::to_string(index) + " is outside 0 to " +
                          std::to_string(max_sequences - 1));
@@ -96,7 +96,7 @@ void familytree::add_tree(const char* seq, int index) {
         top.lchild = root;
         set_node_of(index, root);
     } else {
-        InputNewSequence(seq);
+        InputNewSequence(seq, lookahead);
         place_merged_sequence(*this, index);
     }
     ++nseq;

@@ -7,6 +7,7 @@
 #include "align/fragment_chain.h"
 #include "align/lagan_alignment.h"
 #include "platform/error.h"
+#include "tree/alignment_lookahead.h"
 #include "tree/familytree.h"
 
 namespace {
@@ -45,15 +46,24 @@ void familytree::InitializeCombRoot(const char* seq) {
     for (int c = 0; c < ncol; ++c) loci_id[c] = pos_id[c] = c;
 }
 
-void familytree::InputNewSequence(const char* seq) {
+void familytree::InputNewSequence(const char* seq, AlignmentLookahead* lookahead) {
+    if (lookahead != nullptr) {
+        lookahead->merge_next(*this, seq);
+        return;
+    }
+    if (!aligner) aligner = std::make_unique<LaganAlignment>();
+    FragmentChain chain;
+    AlignToCombRoot(*aligner, comb_root.get(), ncol, seq, &chain);
+    last_anchored_letters = aligner->anchoredLetters;
+    reconstruct_seq(seq, &chain);
+}
+
+void familytree::AlignToCombRoot(LaganAlignment& aligner, const char* root, int ncol, const char* seq, FragmentChain* chain) {
     std::size_t length = std::strlen(seq);
     // Every letter of the sequence takes a column of its own, so a longer one cannot fit.
     if (length > static_cast<std::size_t>(max_columns))
         throw KeldoError("the sequence is longer than the " + std::to_string(max_columns) + " columns that 32-bit site ids number");
-    if (!aligner) aligner = std::make_unique<LaganAlignment>();
-    FragmentChain chain;
-    aligner->LaganAlign(comb_root.get(), seq, ncol, static_cast<int>(length), &chain);
-    reconstruct_seq(seq, &chain);
+    aligner.LaganAlign(root, seq, ncol, static_cast<int>(length), chain);
 }
 
 // Builds the grown frame in the spare buffers and `new_seq`, then swaps the spare buffers in.

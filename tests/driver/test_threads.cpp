@@ -10,6 +10,8 @@
 #include "driver/pipeline.h"
 #include "platform/error.h"
 #include "sequences/dna_data.h"
+#include "tree/familytree.h"
+#include "support/example_files.h"
 #include "support/random_sequences.h"
 #include "support/hand_tree.h"
 #include "support/scratch_dir.h"
@@ -56,4 +58,33 @@ TEST(Threads, FirstFailingFileInListOrderIsReported) {
         }
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << threads << " threads";
     }
+}
+
+// A run of the bundled example builds the same files, and reports the same insertions with
+// the same anchoring, whatever the number of threads that align ahead of the placement.
+TEST(Threads, BundledExampleIdenticalForEveryThreadCount) {
+    DNAdata input;
+    read_input(input, {"f", example_files::genomes, example_files::reference, example_files::root});
+    const std::vector<InputSequence> sequences = input_sequences(input);
+    ScratchDir dir;
+    struct Run {
+        std::vector<int> reports;  // index and anchored letters of every insertion, in order
+        std::vector<std::string> files;
+        bool operator==(const Run&) const = default;
+    };
+    auto run = [&](int threads) {
+        familytree tree;
+        Run result;
+        build_tree(tree, sequences, [&](int, int, int index) {
+            result.reports.push_back(index);
+            result.reports.push_back(tree.last_anchored_letters);
+        }, threads);
+        const std::string out = dir.at("threads-" + std::to_string(threads));
+        write_run_files(run_file_writers(tree), out, 1);
+        for (const char* name : {tree_file_name, dendrogram_file_name, loci_file_name, alignment_file_name})
+            result.files.push_back(read_whole_file(out + "/" + name));
+        return result;
+    };
+    const Run one = run(1);
+    for (int threads : {2, 4}) EXPECT_TRUE(run(threads) == one) << threads << " threads";
 }
