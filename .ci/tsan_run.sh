@@ -4,13 +4,12 @@
 # --threads 2, and compares their files with a --threads 1 run. Any TSan report fails it.
 # Usage: .ci/tsan_run.sh [build dir]   (about 3 minutes on two idle cores)
 # Environment: SIMULATE, the simulator (default ../shared/tools/simulate.py beside the
-# checkout); JOBS, the build's parallel jobs (default: every core).
+# checkout; without it only the tests and the example run); JOBS, the build's parallel jobs (default: every core).
 set -euo pipefail
 build=$(realpath -m "${1:-$(dirname "$0")/../build-tsan}")
 simulate=$(realpath -m "${SIMULATE:-$(dirname "$0")/../../shared/tools/simulate.py}")
 cd "$(dirname "$0")/.."
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66"
-[[ -f $simulate ]] || { echo "tsan_run.sh: no simulator at $simulate (set SIMULATE)" >&2; exit 2; }
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELDO_TSAN=ON -DKELDO_TESTS=ON "${launcher[@]}" >/dev/null
@@ -29,5 +28,9 @@ compare_runs() {  # name, then keldo's arguments
   echo "$name: --threads 1 and 2 give the same files, no TSan report"
 }
 compare_runs example f examples/global-genbank-45.fasta examples/rCRS.fasta examples/RSRS.fasta
-python3 "$simulate" --out "$work/sim" -n 300 --seed 7 >/dev/null
-compare_runs simulated f "$work/sim/samples.fasta" "$work/sim/ref.fasta" "$work/sim/root.fasta"
+if [[ -f $simulate ]]; then
+  python3 "$simulate" --out "$work/sim" -n 300 --seed 7 >/dev/null
+  compare_runs simulated f "$work/sim/samples.fasta" "$work/sim/ref.fasta" "$work/sim/root.fasta"
+else
+  echo "tsan_run.sh: no simulator at $simulate (set SIMULATE): the simulated set is not run"
+fi
