@@ -348,8 +348,16 @@ TerminalRun run_on_terminal(const ScratchDir& dir, const std::vector<std::string
     return run;
 }
 
+bool pseudo_terminals_available() {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) return false;
+    close(master);
+    return true;
+}
+
 // On a terminal keldo prompts on stderr and waits for Enter before it ends.
 TEST(OutputFolder, ClosingReadWaitsForEnterOnATerminal) {
+    if (!pseudo_terminals_available()) GTEST_SKIP() << "no pseudo-terminal can be opened here";
     ScratchDir dir;
     write_samples(dir);
     const TerminalRun run = run_on_terminal(dir, run_args);
