@@ -47,13 +47,33 @@ void familytree::reserve_columns(std::size_t columns) {
 }
 
 phylonode* familytree::node_of(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= seq_nodes.size()) return nullptr;
-    return seq_nodes[index];
+    if (index < 0) return nullptr;
+    if (static_cast<std::size_t>(index) < seq_nodes.size()) return seq_nodes[index];
+    auto found = sparse_seq_nodes.find(index);
+    return found == sparse_seq_nodes.end() ? nullptr : found->second;
 }
 
 void familytree::set_node_of(int index, phylonode* node) {
-    if (static_cast<std::size_t>(index) >= seq_nodes.size()) seq_nodes.resize(static_cast<std::size_t>(index) + 1, nullptr);
-    seq_nodes[index] = node;
+    const auto at = static_cast<std::size_t>(index);
+    if (at < seq_nodes.size()) {
+        seq_nodes[at] = node;
+        return;
+    }
+    // The dense table may reach twice the indices recorded so far (plus a start), which keeps
+    // it proportional to the sequences while a gap-free numbering still lands in it.
+    const std::size_t dense_limit = 2 * (seq_nodes.size() + sparse_seq_nodes.size()) + 1024;
+    if (at >= dense_limit) {
+        sparse_seq_nodes[index] = node;
+        return;
+    }
+    seq_nodes.resize(at + 1, nullptr);
+    seq_nodes[at] = node;
+    // Indices kept aside until now move into the table that covers them.
+    auto covered = sparse_seq_nodes.begin();
+    while (covered != sparse_seq_nodes.end() && static_cast<std::size_t>(covered->first) <= at) {
+        seq_nodes[covered->first] = covered->second;
+        covered = sparse_seq_nodes.erase(covered);
+    }
 }
 
 void familytree::release_markers(phylonode* node) {
@@ -65,6 +85,7 @@ void familytree::free_familytree() {
     placement_index.reset();
     top.lchild = nullptr;
     seq_nodes.clear();
+    sparse_seq_nodes.clear();
     pool.clear();
 }
 

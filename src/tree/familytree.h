@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -34,7 +35,11 @@ public:
     int ncol = 0;
     int nseq = 0;
     phylonode top;                      // its lchild is the root
-    std::vector<phylonode*> seq_nodes;  // node of each sequence index (null for none), non-owning
+    // Node of each sequence index (null for none), non-owning. Indices are dense in a run; a
+    // tree file may number its sequences with gaps, so an index far beyond the ones recorded
+    // is kept in `sparse_seq_nodes` and the dense table grows only with the data.
+    std::vector<phylonode*> seq_nodes;
+    std::map<int, phylonode*> sparse_seq_nodes;
     std::unique_ptr<LaganAlignment> aligner;  // made on the first alignment: loading a tree needs none
     // Letters of the sequence merged last that lie in the seed anchors of its alignment, or -1
     // when no sequence was aligned yet: few of them mean that it is no relative of the tree.

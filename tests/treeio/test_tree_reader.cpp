@@ -68,7 +68,7 @@ void expect_consistent(const familytree& tree) {
         const phylonode* n = pending.back();
         pending.pop_back();
         if (n->id >= 0) {
-            EXPECT_EQ(tree.seq_nodes[n->id], n) << "sequence " << n->id;
+            EXPECT_EQ(tree.node_of(n->id), n) << "sequence " << n->id;
             ++sequences;
         }
         for (const phylonode* child : {n->lchild, n->rchild}) {
@@ -85,6 +85,7 @@ void expect_empty(const familytree& tree) {
     EXPECT_EQ(tree.nseq, 0);
     EXPECT_EQ(tree.ncol, 0);
     for (const phylonode* node : tree.seq_nodes) ASSERT_EQ(node, nullptr);
+    EXPECT_TRUE(tree.sparse_seq_nodes.empty());
 }
 
 // A file around a topology, in a frame of ncol columns with site ids in column order.
@@ -144,6 +145,7 @@ TEST(TreeReader, ShapesReadAsDecided) {
         {"(,0:1,1:1)3:0", "(1:1,0:1)3:0", 3},
         {"0:0", "0:0", 1},
         {"-1:0<3>A/-", "-1:0<3d>A/-", 0},
+        {"(0:1,2147483646:1,1641250448:0)2:0", "((0:1,1641250448:0)-1:0,2147483646:1)2:0", 4},
     };
     familytree tree;   // reused: each load releases the tree before
     for (const auto& c : cases) {
@@ -153,6 +155,25 @@ TEST(TreeReader, ShapesReadAsDecided) {
         EXPECT_EQ(tree.nseq, c.nseq);
         expect_consistent(tree);
     }
+}
+
+// Sequence ids far apart cost memory by the ids the file holds, not by their values (a
+// damaged id once asked for a table of 13 GB); ids that fill the gap later still land.
+TEST(TreeReader, FarApartIdsKeepTheTableSmall) {
+    familytree tree;
+    load_text(tree, file_with("((0:1,1641250448:1)-1:0,(1:1,3:1)-1:0)2:0"));
+    EXPECT_LT(tree.seq_nodes.size(), 10'000U);
+    ASSERT_NE(tree.node_of(1641250448), nullptr);
+    EXPECT_EQ(tree.node_of(1641250448)->id, 1641250448);
+    EXPECT_EQ(tree.node_of(1641250447), nullptr);
+    expect_consistent(tree);
+
+    familytree grown;
+    grown.set_node_of(5000, tree.node_of(0));
+    for (int i = 0; i <= 5000; ++i) grown.set_node_of(i, tree.node_of(i % 2));
+    EXPECT_TRUE(grown.sparse_seq_nodes.empty());
+    EXPECT_EQ(grown.node_of(5000), tree.node_of(0));
+    EXPECT_EQ(grown.node_of(4999), tree.node_of(1));
 }
 
 // Long lines are read in pieces of 255 characters: a topology of several thousand
