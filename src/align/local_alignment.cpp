@@ -152,6 +152,16 @@ int LocalAlignment::ExtendHit(LocalFragmentNode* candidate) const {
     return candidate->length >= static_cast<unsigned int>(seeds::threshold) ? 1 : 0;
 }
 
+// A candidate extends letter by letter beyond its word, so it reaches `threshold` exactly when
+// the letters after its word, up to that length, are equal in A and B. Most candidates of a
+// relative are chance word matches off its diagonal; one comparison of those letters turns
+// them away before the letter-by-letter extension.
+bool LocalAlignment::ReachesThreshold(unsigned int startA, unsigned int startB) const {
+    constexpr unsigned int rest = seeds::threshold - wordLength;
+    return startA + seeds::threshold <= lenA && startB + seeds::threshold <= lenB &&
+           std::memcmp(seqA + startA + wordLength, seqB + startB + wordLength, rest) == 0;
+}
+
 // Fragments on one diagonal are found in ascending startB and never overlap, and a
 // candidate starts no earlier than any fragment found before it on its diagonal: it can
 // only lie inside the most recent one, and only if it starts before that one's end. This
@@ -165,7 +175,7 @@ bool LocalAlignment::StartsInsideFoundFragment(unsigned int startA, unsigned int
 inline void LocalAlignment::TryCandidate(unsigned int startA, unsigned int startB, bool indexed) {
     LocalFragmentNode candidate(startA, startB, wordLength, nullptr);
     const bool fresh = indexed ? !StartsInsideFoundFragment(startA, startB) : TestHitTable(&candidate) == 1;
-    if (!fresh || ExtendHit(&candidate) == 0) return;
+    if (!fresh || !ReachesThreshold(startA, startB) || ExtendHit(&candidate) == 0) return;
     auto* kept = new LocalFragmentNode(candidate.startA, candidate.startB, candidate.length, nullptr);
     chain->insert(kept);
     if (indexed) diagonalEnd[kept->startA - kept->startB + lenB - 1] = kept->startA + kept->length;

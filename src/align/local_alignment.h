@@ -98,4 +98,5 @@ private:
     void ComputeWordCodes(const char* s, unsigned int windows);
     bool IndexHolds(const char* a, unsigned int length) const;
     bool StartsInsideFoundFragment(unsigned int startA, unsigned int startB) const;
+    bool ReachesThreshold(unsigned int startA, unsigned int startB) const;
 };
