@@ -13,7 +13,9 @@ with at least three samples whose samples form one clade (rooted at the root seq
 A clade may also hold samples of sub-haplogroups: by name ('H16a1' within 'H16a'), and with
 --phylotree <phylotree17_rsrs_nodes.tsv> also, in a second column, by PhyloTree ancestry.
 Trees name their leaves by alignment index; --names (index, name) or --input (the FASTA
-keldo read, in order) maps them to sample names. Standard library only.
+keldo read, in order) maps them to sample names. --verbose 1 lists on stderr the groups that
+are not one clade, with the groups of the samples their smallest clade holds besides them.
+Standard library only.
 """
 import functools
 import sys
@@ -180,6 +182,10 @@ def clade_share(children, label, below, groups):
                 best = s
         if best is not None and (best & labelled) <= allowed:
             good += 1
+        elif verbose:
+            intruders = sorted({sample_hg[s] for s in (best or set()) & labelled} - {sample_hg[s] for s in allowed})
+            print('  split: %s (%d samples; clade holds %d, other groups: %s)' % (
+                hg, len(members), len(best or ()), ' '.join(intruders[:8])), file=sys.stderr)
     return good, len(groups)
 
 
@@ -196,6 +202,7 @@ def is_within(name, group):
 
 sample_hg = {}
 phylo_parent = {}
+verbose = False
 
 
 @functools.lru_cache(maxsize=None)
@@ -259,6 +266,8 @@ def main(argv):
         else:
             args.append(argv[i]); i += 1
     aln_path, root_index, trees = args[0], args[1], args[2:]
+    global verbose
+    verbose = 'verbose' in opts
     if opts.get('gap-state') == '1':
         STATES['-'] = 4
     names, rows = read_fasta(aln_path)

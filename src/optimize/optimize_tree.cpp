@@ -35,6 +35,14 @@ std::vector<std::vector<StateSet>> substitutions_only(std::vector<std::vector<St
 // brings the tree nearer the truth for a few changes more.
 constexpr int weight_scale = 30;
 
+// The last search counts a change as this much plus its column's weight: the weighted tree
+// often leaves a move that saves plain changes at the price of little weight, and taking
+// those brings the number of changes down (on a simulated set of 2,000 below FastTree's)
+// while the clades the weights kept together stay whole. Measured: 8, 16, 32 and 64 gave
+// the same scores on simulated sets; on the labelled real sets 8 kept the most haplogroups
+// whole, the larger values split one or two of them again.
+constexpr int polish_change_cost = 8;
+
 }  // namespace
 
 std::unique_ptr<familytree> optimized_copy(const familytree& source, double seconds, OptimizeSummary* summary) {
@@ -52,14 +60,19 @@ std::unique_ptr<familytree> optimized_copy(const familytree& source, double seco
         StateMatrix sets = matrix;
         result.parsimony_before = fitch_sets(aligned.tree, sets, aligned.tree.postorder()) + columns.constant_changes;
     }
+    auto seconds_left = [&] {
+        return seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     SearchResult search = spr_search(aligned.tree, matrix, seconds);
-    if (!search.out_of_time) {
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const SearchResult weighted =
-            spr_search(aligned.tree, matrix, seconds - elapsed, {}, homoplasy_weights(aligned.tree, matrix, weight_scale));
-        search.moves += weighted.moves;
-        search.rounds += weighted.rounds;
-        search.out_of_time = weighted.out_of_time;
+    for (int pass : {1, 2}) {
+        if (search.out_of_time) break;
+        std::vector<int> weights = homoplasy_weights(aligned.tree, matrix, weight_scale);
+        if (pass == 2)
+            for (int& weight : weights) weight += polish_change_cost;
+        const SearchResult more = spr_search(aligned.tree, matrix, seconds_left(), {}, std::move(weights));
+        search.moves += more.moves;
+        search.rounds += more.rounds;
+        search.out_of_time = more.out_of_time;
     }
     result.parsimony_after = assignment_cost(aligned.tree, matrix) + columns.constant_changes;
     result.moves = search.moves;
