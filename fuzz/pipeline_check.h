@@ -77,11 +77,10 @@ inline std::string check(const uint8_t* data, size_t size) {
         throw;
     }
     aligner = std::move(tree->aligner);
-    std::vector<char> row(tree->frame_capacity);
-    for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
-        tree->get_sequence(tree->node_of(i), row.data());
-        if (without_gaps(row.data()) != texts[i]) return "aligned sequence " + std::to_string(i) + " is not its input";
-    }
+    DNAdata aligned;
+    tree->SaveAlignedSeq(&aligned);
+    for (int i = 0; i < static_cast<int>(texts.size()); ++i)
+        if (without_gaps(aligned.GetSeq(i)) != texts[i]) return "aligned sequence " + std::to_string(i) + " is not its input";
     write_run_files(run_file_writers(*tree), first);
     try {
         export_tree_files(first + "/" + tree_file_name, second);

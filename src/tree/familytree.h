@@ -10,6 +10,7 @@
 #include "tree/node_pool.h"
 #include "tree/phylonode.h"
 
+class DNAdata;
 class PlacementIndex;
 class FragmentChain;
 class LaganAlignment;
@@ -123,4 +124,7 @@ public:
     void save_tree(const char* path) const;
     void load_tree(const char* path);
     void load_topology(FILE* file, char* buffer);
+
+    // Export (defined with the output files): every sequence's aligned row into `store`.
+    void SaveAlignedSeq(DNAdata* store);
 };

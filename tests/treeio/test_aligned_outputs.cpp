@@ -13,16 +13,14 @@
 
 namespace {
 
-// Both files as a store of every aligned row writes them: each sequence below nseq that has a
-// node, its row from get_sequence, named by its index.
+// Both files as a store of every aligned row writes them.
 struct StoreFiles {
     std::string fasta;
     std::string loci;
 };
 StoreFiles files_from_a_store(familytree& tree, const ScratchDir& dir) {
     DNAdata store;
-    for (int i = 0; i < tree.nseq; ++i)
-        if (tree.node_of(i) != nullptr) store.AddSequence(sequence_of(tree, tree.node_of(i)).c_str(), std::to_string(i).c_str());
+    tree.SaveAlignedSeq(&store);
     const std::string fasta = dir.at("store.fasta"), loci = dir.at("store_loci.txt");
     store.Save(fasta.c_str());
     store.SaveSiteID(loci.c_str(), tree.crs_pos.get(), 0, store.GetNumSeq() - 1);
