@@ -122,26 +122,27 @@ int run(int argc, char** argv) {
         alignment.name = "alignment + placement, " + std::to_string(threads) + " threads";
         StageTimer timer(alignment);
         insert_sequences(*tree, input_sequences(*input), {}, threads);
-    }
-    for (std::size_t k = 0; k < (threads > 1 ? 0 : order.size()); ++k) {
-        const int index = order[k];
-        const char* text = input->GetSeq(index);
-        const double start = cpu_now();
-        if (k == 0) {
-            StageTimer timer(placement);
-            tree->add_tree(text, index);  // the first sequence starts the frame and the tree
-            std::printf("\n");
-        } else {
-            // add_tree without its console line: the merge, then the placement.
-            {
-                StageTimer timer(alignment);
-                tree->InputNewSequence(text);
+    } else {
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const int index = order[k];
+            const char* text = input->GetSeq(index);
+            const double start = cpu_now();
+            if (k == 0) {
+                StageTimer timer(placement);
+                tree->add_tree(text, index);  // the first sequence starts the frame and the tree
+                std::printf("\n");
+            } else {
+                // add_tree without its console line: the merge, then the placement.
+                {
+                    StageTimer timer(alignment);
+                    tree->InputNewSequence(text);
+                }
+                StageTimer timer(placement);
+                place_merged_sequence(*tree, index);
+                ++tree->nseq;
             }
-            StageTimer timer(placement);
-            place_merged_sequence(*tree, index);
-            ++tree->nseq;
+            per_genome.push_back(cpu_now() - start);
         }
-        per_genome.push_back(cpu_now() - start);
     }
     {
         StageTimer timer(rooting);

@@ -187,8 +187,8 @@ void PlacementIndex::add_split(const familytree& tree, phylonode* node) {
     const int handle = node->search_handle;
     // With its markers released, the node's key is what its ancestors add: the key of the
     // new inner node and leaf before their own markers.
-    const std::int64_t start = keys_[position_of_[handle]];
     const int position = position_of_[handle];
+    const std::int64_t start = keys_[position];
     const int size = subtree_size_[handle];
     int inner_handle = new_handle(inner, position, start);
     new_handle(leaf, inner->lchild == node ? position + 1 + size : position + 1, start);
