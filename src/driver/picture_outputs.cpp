@@ -35,14 +35,16 @@ std::string title_of(const RunTree& tree) {
 
 // The model both pictures draw, made once for whichever is written first, from the profiles
 // and haplogroups the exchange files use too: a picture without haplogroup colours says less.
+// With --ages the pictures show the clades' ages as KELDO_clades.tsv lists them.
 class SharedPicture {
 public:
-    SharedPicture(std::shared_ptr<RunExports> run, std::string title) : run_(std::move(run)), title_(std::move(title)) {}
+    SharedPicture(std::shared_ptr<RunExports> run, std::string title, bool dated)
+        : run_(std::move(run)), title_(std::move(title)), dated_(dated) {}
 
     const TreeView& view() {
         const std::lock_guard<std::mutex> lock(drawing_);
         if (!view_) {
-            view_ = view_from_run(run_->tree(), run_->profiles(), &run_->haplogroups());
+            view_ = view_from_run(run_->tree(), run_->profiles(), &run_->haplogroups(), dated_ ? &run_->ages() : nullptr);
             view_->title = title_.empty() ? title_of(run_->tree()) : title_;
         }
         return *view_;
@@ -54,6 +56,7 @@ public:
 private:
     std::shared_ptr<RunExports> run_;
     std::string title_;  // given by the run (its source folder), else from the samples' files
+    bool dated_;
     std::optional<TreeView> view_;
     std::mutex drawing_;
 };
@@ -94,7 +97,7 @@ void pictures_from(const CommandLine& line, ExportSelection& selection) {
 void add_picture_writers(std::vector<OutputFileWriter>& writers, std::shared_ptr<RunExports> run,
                          const ExportSelection& selection) {
     if (!selection.html && !selection.svg && !selection.auspice) return;
-    auto picture = std::make_shared<SharedPicture>(std::move(run), selection.picture_title);
+    auto picture = std::make_shared<SharedPicture>(std::move(run), selection.picture_title, selection.ages);
     if (selection.html)
         writers.push_back({html_view_file_name, [picture](OutputFile& out) { write_html_view(picture->view(), out.stream()); }});
     if (selection.svg) {

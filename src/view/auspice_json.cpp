@@ -51,13 +51,19 @@ bool has_support(const TreeView& view) {
     return false;
 }
 
+bool has_ages(const TreeView& view) {
+    for (const ViewNode& node : view.nodes)
+        if (node.age) return true;
+    return false;
+}
+
 std::string number_text(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.6g", value);
     return buffer;
 }
 
-void write_meta(const TreeView& view, int genome_length, bool support, std::ostream& out) {
+void write_meta(const TreeView& view, int genome_length, bool support, bool ages, std::ostream& out) {
     out << "\"meta\":{\"title\":" << json_string(view.title.empty() ? "keldo tree" : view.title)
         // The schema asks for the date of the data; a run knows none, and X is its "unknown"
         // (today's date would make two runs of the same input differ).
@@ -71,6 +77,7 @@ void write_meta(const TreeView& view, int genome_length, bool support, std::ostr
     }
     out << "]}";
     if (support) out << ",{\"key\":\"support\",\"title\":\"Branch support\",\"type\":\"continuous\"}";
+    if (ages) out << ",{\"key\":\"age\",\"title\":\"Clade age (years)\",\"type\":\"continuous\"}";
     out << "],\"filters\":[\"top_haplogroup\",\"haplogroup\"]"
         << ",\"display_defaults\":{\"color_by\":\"top_haplogroup\",\"distance_measure\":\"div\"}"
         << ",\"genome_annotations\":{\"nuc\":{\"start\":1,\"end\":" << genome_length
@@ -87,6 +94,11 @@ void write_node(const TreeView& view, size_t i, const std::string& name, int div
     if (!colour_of_group(node.top_haplogroup).empty())
         out << ",\"top_haplogroup\":{\"value\":" << json_string(node.top_haplogroup) << '}';
     if (node.support && std::isfinite(*node.support)) out << ",\"support\":{\"value\":" << number_text(*node.support) << '}';
+    // Auspice shows a continuous attribute's confidence as its interval on hover. The ages are
+    // not num_date: a time tree needs a date on every node, and samples carry none.
+    if (node.age)
+        out << ",\"age\":{\"value\":" << std::lround(node.age->years) << ",\"confidence\":[" << std::lround(node.age->low)
+            << ',' << std::lround(node.age->high) << "]}";
     out << "},\"branch_attrs\":{";
     if (!node.haplogroup.empty() && !node.is_sample) out << "\"labels\":{\"clade\":" << json_string(node.haplogroup) << "},";
     out << "\"mutations\":{\"nuc\":[";
@@ -99,7 +111,7 @@ void write_node(const TreeView& view, size_t i, const std::string& name, int div
 void write_auspice_json(const TreeView& view, int genome_length, std::ostream& out) {
     check_tree_view(view);
     out << "{\"version\":\"v2\",";
-    write_meta(view, genome_length, has_support(view), out);
+    write_meta(view, genome_length, has_support(view), has_ages(view), out);
     out << ",\"tree\":";
     if (view.nodes.empty()) {
         out << "{\"name\":\"root\"}}\n";

@@ -11,7 +11,8 @@ inline constexpr const char* auspice_file_name = "KELDO_auspice.json";
 // nodes named by their sample names (inner nodes "node<index>"), each branch's changes in
 // PhyloTree notation under branch_attrs.mutations.nuc, node_attrs.div the mutation events
 // from the root, the haplogroup and the top-level haplogroup (coloured as in the HTML page),
-// and the branch support where the model has it, as colourings. `genome_length` is the
+// and the branch support and the clade ages (with their 95% interval as confidence) where the
+// model has them, as colourings. `genome_length` is the
 // reference's length, the extent of genome_annotations.nuc. Pure ASCII; nested objects
 // are written without recursion, so any depth of tree is fine.
 void write_auspice_json(const TreeView& view, int genome_length, std::ostream& out);

@@ -1,5 +1,6 @@
 #include "view/run_view.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,12 +13,13 @@ namespace {
 
 class RunViewBuilder {
 public:
-    RunViewBuilder(const RunTree& tree, RunProfiles& profiles, const RunHaplogroups* haplogroups)
+    RunViewBuilder(const RunTree& tree, RunProfiles& profiles, const RunHaplogroups* haplogroups, const CladeAges* ages)
         : tree_(tree),
           profiles_(profiles.at(IndelPlacement::three_prime)),
           haplogroups_(haplogroups),
           reference_(ungapped_reference(reference_row(tree))),
-          children_(tree.children()) {}
+          children_(tree.children()),
+          ages_(ages_by_node(tree, ages)) {}
 
     TreeView build() {
         TreeView view;
@@ -57,6 +59,7 @@ private:
         entry.mutations = std::move(changes);
         entry.top_haplogroup = top_of(node);
         if (run_node.support >= 0) entry.support = run_node.support;
+        entry.age = ages_[node];
         const int self = static_cast<int>(view.nodes.size());
         if (leaf && run_node.input >= 0) {
             fill_sample(entry, node);
@@ -109,15 +112,24 @@ private:
         return haplogroups_->node_top[node];
     }
 
+    static std::vector<std::optional<AgeEstimate>> ages_by_node(const RunTree& tree, const CladeAges* ages) {
+        std::vector<std::optional<AgeEstimate>> by_node(tree.nodes.size());
+        if (ages == nullptr) return by_node;
+        for (const CladeAge& clade : ages->clades) by_node[clade.node] = AgeEstimate{clade.years, clade.low, clade.high};
+        return by_node;
+    }
+
     const RunTree& tree_;
     const std::vector<VariantProfile>& profiles_;
     const RunHaplogroups* haplogroups_;
     std::string reference_;
     std::vector<std::vector<int>> children_;
+    std::vector<std::optional<AgeEstimate>> ages_;
 };
 
 }  // namespace
 
-TreeView view_from_run(const RunTree& tree, RunProfiles& profiles, const RunHaplogroups* haplogroups) {
-    return RunViewBuilder(tree, profiles, haplogroups).build();
+TreeView view_from_run(const RunTree& tree, RunProfiles& profiles, const RunHaplogroups* haplogroups,
+                       const CladeAges* ages) {
+    return RunViewBuilder(tree, profiles, haplogroups, ages).build();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/clade_ages.h"
 #include "formats/run_haplogroups.h"
 #include "formats/run_tree.h"
 #include "view/view_model.h"
@@ -15,5 +16,7 @@ class RunProfiles;
 // With `haplogroups` (may be null: no colours, no labels) every node takes its top-level
 // haplogroup as colour, the topmost node of each named clade shows the clade's label, and a
 // sample's details hold its haplogroup, score and private mutations. Missing ranges come
-// from the sample's profile either way.
-TreeView view_from_run(const RunTree& tree, RunProfiles& profiles, const RunHaplogroups* haplogroups);
+// from the sample's profile either way. With `ages` (may be null) every dated clade's node
+// carries its age.
+TreeView view_from_run(const RunTree& tree, RunProfiles& profiles, const RunHaplogroups* haplogroups,
+                       const CladeAges* ages = nullptr);

@@ -112,13 +112,24 @@ private:
     }
 
     // The end of a branch's path: a weakly supported branch is drawn faint, and a branch with
-    // a support shows it on hover.
+    // a support, or one that starts a dated clade, shows them on hover.
     std::string support_marks(size_t node) const {
         const std::optional<double>& support = view_.nodes[node].support;
-        if (!support) return "/>";
+        const std::string age = age_text(view_.nodes[node]);
+        if (!support && age.empty()) return "/>";
+        char text[96] = "";
+        if (support) std::snprintf(text, sizeof text, "support %.2f", *support);
+        const std::string tip = std::string(text) + (support && !age.empty() ? ", " : "") + age;
+        return std::string(support && *support < weak_support ? " stroke-opacity=\"0.35\"" : "") + "><title>" + tip +
+               "</title></path>";
+    }
+
+    // A dated clade's age in thousands of years, with its 95% interval.
+    static std::string age_text(const ViewNode& node) {
+        if (!node.age) return "";
         char text[96];
-        std::snprintf(text, sizeof text, "%s><title>support %.2f</title></path>",
-                      *support < weak_support ? " stroke-opacity=\"0.35\"" : "", *support);
+        std::snprintf(text, sizeof text, "age %.1f ky (%.1f-%.1f)", node.age->years / 1000, node.age->low / 1000,
+                      node.age->high / 1000);
         return text;
     }
 

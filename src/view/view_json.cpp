@@ -73,6 +73,11 @@ void write_node(std::ostream& out, const ViewNode& node) {
     object.text("h", node.haplogroup);
     object.text("t", node.top_haplogroup);
     object.number("u", node.support);
+    if (node.age) {
+        // Whole years, as KELDO_clades.tsv gives them: [age, low, high].
+        object.key("a") << '[' << std::lround(node.age->years) << ',' << std::lround(node.age->low) << ','
+                        << std::lround(node.age->high) << ']';
+    }
     if (node.details) write_details(object.key("d"), *node.details);
 }
 

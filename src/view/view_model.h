@@ -15,6 +15,13 @@ struct SampleDetails {
     std::vector<std::string> missing_ranges;   // e.g. "3000-13000"
 };
 
+// The estimated age of a clade in years before present, with its 95% interval.
+struct AgeEstimate {
+    double years = 0;
+    double low = 0;
+    double high = 0;
+};
+
 // One node. A node with no children is a leaf; samples are leaves.
 struct ViewNode {
     int parent = -1;                           // index in TreeView::nodes; -1 for the root
@@ -25,6 +32,7 @@ struct ViewNode {
     std::string haplogroup;                    // clade label of the node; empty: none
     std::string top_haplogroup;                // top-level haplogroup, picks the colour; empty: none
     std::optional<double> support;             // 0..1, how well the data back the branch above; none: unknown
+    std::optional<AgeEstimate> age;            // of the clade the node starts; none: not dated
     std::optional<SampleDetails> details;
 };
 

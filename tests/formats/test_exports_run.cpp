@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,17 @@ TEST(ExportsRun, ExampleRunWritesConsistentExchangeFiles) {
     EXPECT_EQ(std::count(samples.begin(), samples.end(), '\n'), 48);
     EXPECT_NE(samples.find("45\trCRS\t"), std::string::npos);
     EXPECT_NE(samples.find("\treference\t"), std::string::npos);
+
+    // The Auspice dataset and the page show the clades' ages as KELDO_clades.tsv lists them.
+    const std::string clades = read_whole_file(dir.at("KELDO_clades.tsv"));
+    const std::string auspice = read_whole_file(dir.at("KELDO_auspice.json"));
+    const std::regex age("\"age\":\\{\"value\":(\\d+),\"confidence\":\\[(\\d+),(\\d+)\\]\\}");
+    int dated = 0;
+    for (auto it = std::sregex_iterator(auspice.begin(), auspice.end(), age); it != std::sregex_iterator(); ++it, ++dated)
+        EXPECT_NE(clades.find('\t' + (*it)[1].str() + '\t' + (*it)[2].str() + '\t' + (*it)[3].str() + '\n'), std::string::npos)
+            << (*it)[0];
+    EXPECT_GT(dated, 0);
+    EXPECT_NE(read_whole_file(dir.at("KELDO_tree.html")).find("\"a\":["), std::string::npos);
 
     std::string not_checked;
     if (const std::string dendropy = python::with_module("dendropy"); dendropy.empty()) {

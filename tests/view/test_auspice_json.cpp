@@ -69,6 +69,18 @@ TEST(AuspiceJson, SupportBecomesAColouringWhereTheModelHasIt) {
     EXPECT_EQ(occurrences(text, "\"support\":{\"value\""), 1u);
 }
 
+// A dated clade's age is a continuous colouring with its 95% interval as confidence, which
+// Auspice shows on hover; undated nodes carry none.
+TEST(AuspiceJson, AgesBecomeAColouringWithTheirInterval) {
+    TreeView view = synthetic_view(2, 2);
+    EXPECT_EQ(auspice_text(view).find("age"), std::string::npos);
+    view.nodes[1].age = AgeEstimate{61234.4, 50000.6, 72000.2};
+    const std::string text = auspice_text(view);
+    EXPECT_NE(text.find("{\"key\":\"age\",\"title\":\"Clade age (years)\",\"type\":\"continuous\"}"), std::string::npos);
+    EXPECT_NE(text.find("\"age\":{\"value\":61234,\"confidence\":[50001,72000]}"), std::string::npos) << text;
+    EXPECT_EQ(occurrences(text, "\"age\":{\"value\""), 1u);
+}
+
 // A caterpillar deeper than any call stack: nested objects are closed in order, without
 // recursion.
 TEST(AuspiceJson, DeepTreesAreWrittenWhole) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -40,6 +41,30 @@ TEST(SvgView, FiguresAreWellFormedXmlAndRender) {
     }
     EXPECT_NE(text.find("20 mutation events</text>"), std::string::npos);
     EXPECT_EQ(text.find("<rect x="), std::string::npos);  // no haplogroups, no legend
+}
+
+// A branch shows its support and the age of the clade it leads to on hover, either alone or
+// both; a weak support is drawn faint whatever else the branch shows.
+TEST(SvgView, BranchesShowTheirSupportAndCladeAgeOnHover) {
+    const struct {
+        std::optional<double> support;
+        std::optional<AgeEstimate> age;
+        const char* marks;
+    } cases[] = {
+        {0.95, std::nullopt, "\"><title>support 0.95</title></path>"},
+        {std::nullopt, AgeEstimate{61234, 50000, 72456}, "\"><title>age 61.2 ky (50.0-72.5)</title></path>"},
+        {0.5, AgeEstimate{61234, 50000, 72456},
+         "\" stroke-opacity=\"0.35\"><title>support 0.50, age 61.2 ky (50.0-72.5)</title></path>"},
+    };
+    for (const auto& c : cases) {
+        TreeView view = synthetic_view(2, 2);
+        view.nodes[1].support = c.support;
+        view.nodes[1].age = c.age;
+        std::ostringstream out;
+        write_svg_view(view, out);
+        EXPECT_EQ(occurrences(out.str(), c.marks), 1u) << c.marks << "\n" << out.str();
+        EXPECT_EQ(occurrences(out.str(), "<title>"), 1u);
+    }
 }
 
 // Collapsing never exceeds the row limit when the labels allow it, opens the largest clades

@@ -419,6 +419,8 @@
     } else dd.textContent = String(value);
     list.appendChild(dd);
   }
+  const thousands = (years) => (years / 1000).toFixed(1);
+  const ageText = (a) => thousands(a[0]) + " thousand years (95% interval " + thousands(a[1]) + " to " + thousands(a[2]) + ")";
   function showDetails(i, part) {
     const n = nodes[i];
     const d = n.d || {};
@@ -435,6 +437,8 @@
     } else {
       addEntry(list, "Samples below", leafCount[i]);
       addEntry(list, "State", collapsed[i] ? "collapsed (click its dot to expand)" : "");
+      // A dated clade carries "a": [age, low, high] in years (the run's --ages).
+      if (Array.isArray(n.a)) addEntry(list, "Age", ageText(n.a));
     }
     addEntry(list, "Events from the root", depth[i]);
     if (i > 0) {
