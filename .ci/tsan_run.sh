@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ThreadSanitizer check of the --threads paths: builds keldo and the tests with KELDO_TSAN,
-# runs the thread tests, then the bundled example (plain and with every added file) and a
+# runs the thread tests, then the bundled example (plain, with every added file, and grown by
+# keldo-tree --add) and a
 # simulated set of 300 genomes with --threads 2, and compares their files with a --threads 1 run. Any TSan report fails it.
 # Usage: .ci/tsan_run.sh [build dir]   (about 3 minutes on two idle cores)
 # Environment: SIMULATE, the simulator (default ../shared/tools/simulate.py beside the
@@ -13,7 +14,7 @@ export TSAN_OPTIONS="halt_on_error=1 exitcode=66"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELDO_TSAN=ON -DKELDO_TESTS=ON "${launcher[@]}" >/dev/null
-cmake --build "$build" -j"${JOBS:-$(nproc)}" --target keldo keldo_tests
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target keldo keldo-tree keldo_tests
 "$build/keldo_tests" --gtest_filter='Threads.*:AlignmentLookahead.*'
 
 work=$(mktemp -d)
@@ -35,6 +36,19 @@ compare_runs example-all-outputs --all-outputs --optimize-seconds 20 f examples/
 for f in KELDO_tree.nwk KELDO_mutations.tsv KELDO_haplogrep.hsd KELDO.vcf KELDO_haplogroups.tsv KELDO_clades.tsv KELDO_quality.tsv; do
   cmp "$work/example-all-outputs-1/$f" "$work/example-all-outputs-2/$f"
 done
+# keldo-tree --add: helpers align the added genomes ahead; a tree of the first 30 example
+# genomes grows by the other 15.
+awk '/^>/{n++} n<=30' examples/global-genbank-45.fasta > "$work/first.fasta"
+awk '/^>/{n++} n>30' examples/global-genbank-45.fasta > "$work/rest.fasta"
+"$build/keldo" -q -o "$work/saved" f "$work/first.fasta" examples/rCRS.fasta examples/RSRS.fasta </dev/null >/dev/null
+for threads in 1 2; do
+  "$build/keldo-tree" --threads $threads --add "$work/rest.fasta" "$work/saved/KELDO_tree.txt" "$work/added-$threads" \
+    </dev/null >/dev/null
+done
+for f in KELDO_tree.txt KELDO_dendrogram.txt KELDO_loci.txt KELDO_Alignment.txt; do
+  cmp "$work/added-1/$f" "$work/added-2/$f"
+done
+echo "keldo-tree --add: --threads 1 and 2 give the same files, no TSan report"
 if [[ -f $simulate ]]; then
   python3 "$simulate" --out "$work/sim" -n 300 --seed 7 >/dev/null
   compare_runs simulated f "$work/sim/samples.fasta" "$work/sim/ref.fasta" "$work/sim/root.fasta"

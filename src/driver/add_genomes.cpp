@@ -1,12 +1,15 @@
 #include "driver/add_genomes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "align/anchor_coverage.h"
 #include "driver/added_outputs.h"
 #include "driver/early_checks.h"
 #include "driver/pipeline.h"
@@ -14,8 +17,10 @@
 #include "platform/error.h"
 #include "platform/staged_files.h"
 #include "platform/text.h"
+#include "platform/threads.h"
 #include "sequences/dna_data.h"
 #include "sequences/variant_input.h"
+#include "tree/alignment_lookahead.h"
 #include "tree/familytree.h"
 #include "tree/phylonode.h"
 
@@ -54,6 +59,50 @@ void read_new_genomes(DNAdata& store, const std::string& source, const familytre
     if (store.GetNumSeq() == 0) throw KeldoError("no genomes to add in " + ::quoted(source));
 }
 
+// What a genome that does not anchor against the tree's reference most likely is.
+const char* origin_meaning(SequenceOrigin origin) {
+    switch (origin) {
+    case SequenceOrigin::reverse_complement:
+        return "its reverse complement anchors: it is given on the other strand than the tree's reference";
+    case SequenceOrigin::rotated:
+        return "a rotation of it anchors: it starts at another position than the tree's reference";
+    case SequenceOrigin::anchored:
+    case SequenceOrigin::unrelated:
+        break;
+    }
+    return "few of its letters lie in seed anchors, and neither its reverse complement nor a rotation anchors";
+}
+
+// Genomes a tree can take share long exact words with its reference, as the genomes of a
+// run share them with the run's reference. A tree built from another reference (another
+// species, strand or start) shares few with them, or shares them only after a rotation:
+// placing the genomes would align them against a frame they do not fit. The first genomes
+// long enough to judge decide; most of them must anchor as they are. A few unrelated genomes
+// among related ones are placed, as a run places them.
+void check_genomes_fit_reference(const DNAdata& store, const std::string& source, const std::string& tree_path,
+                                 const ReferenceSequence& reference) {
+    constexpr int judged_at_most = 20;
+    AnchorCoverage coverage;
+    int judged = 0;
+    int poor = 0;
+    int first_poor = -1;
+    SequenceOrigin first_origin = SequenceOrigin::anchored;
+    for (int j = 0; j < store.GetNumSeq() && judged < judged_at_most; ++j) {
+        if (anchorable_letters(store.GetSeq(j)) < min_judged_letters) continue;
+        ++judged;
+        const SequenceOrigin origin = coverage.LikelyOrigin(store.GetSeq(j), reference.text);
+        if (origin == SequenceOrigin::anchored || poor++ > 0) continue;
+        first_poor = j;
+        first_origin = origin;
+    }
+    if (judged == 0 || 2 * poor <= judged) return;
+    throw KeldoError("the genomes of " + ::quoted(source) + " do not fit the tree file " + ::quoted(tree_path) + ": " +
+                     std::to_string(poor) + " of the first " + std::to_string(judged) +
+                     " do not anchor against the tree's reference (genome " + ::quoted(store.seqname[first_poor]) + ": " +
+                     origin_meaning(first_origin) +
+                     "); the tree was likely built from another reference: add them to a tree built from theirs");
+}
+
 // The tree file numbers the reference n-2 and the root n-1; they move to the end, after the
 // k indices the new genomes take.
 void move_roles_to_end(familytree& tree, int n, int k) {
@@ -83,6 +132,34 @@ void report_placement(const familytree& tree, int index, const char* name, const
                     index, name);
 }
 
+// Places the new genomes in input order; with threads above 1, helpers align the genomes
+// ahead of the one being placed against the combined root, as in a run, and the tree is the
+// same for every count.
+void place_new_genomes(familytree& tree, const DNAdata& store, const std::string& source, int first_index,
+                       int threads, bool quiet) {
+    const int k = store.GetNumSeq();
+    const int helpers = std::min({threads, std::max(2, default_thread_count()), k + 1}) - 1;
+    std::unique_ptr<AlignmentLookahead> lookahead;
+    if (helpers > 0 && k > 1) {
+        // The lookahead's first text stands for what already made the frame: here the saved
+        // tree, which it never reads.
+        std::vector<const char*> texts{""};
+        for (int j = 0; j < k; ++j) texts.push_back(store.GetSeq(j));
+        lookahead = std::make_unique<AlignmentLookahead>(tree, std::move(texts), helpers);
+    }
+    for (int j = 0; j < k; ++j) {
+        const int index = first_index + j;
+        try {
+            tree.add_tree(store.GetSeq(j), index, lookahead.get());
+        } catch (const KeldoError& error) {
+            throw KeldoError("while adding sequence " + std::to_string(index) + " (" + store.seqname[j] + ") from " +
+                             ::quoted(source) + ": " + error.what());
+        }
+        if (!quiet) std::printf("\nSequence %d is inserted", index);
+        report_placement(tree, index, store.seqname[j], store.GetSeq(j));
+    }
+}
+
 // The samples of the grown tree in its numbering, from the names file of the saved one.
 std::vector<RunSample> grown_samples(const std::string& names_file, const DNAdata& store, int n) {
     std::vector<RunSample> old = samples_from_table(names_file.c_str());
@@ -100,7 +177,7 @@ std::vector<RunSample> grown_samples(const std::string& names_file, const DNAdat
 }  // namespace
 
 int add_to_tree(const std::string& source, const std::string& tree_path, const std::string& out_dir,
-                const ExportSelection& added, const OptimizeRequest& optimize, bool quiet) {
+                const ExportSelection& added, const OptimizeRequest& optimize, int threads, bool quiet) {
     auto tree = std::make_unique<familytree>();
     tree->load_tree(tree_path.c_str());
     const int n = tree->nseq;
@@ -109,6 +186,7 @@ int add_to_tree(const std::string& source, const std::string& tree_path, const s
                          std::to_string(n - 2) + " and " + std::to_string(n - 1) + ")");
     DNAdata store;
     read_new_genomes(store, source, *tree, n - 2);
+    check_genomes_fit_reference(store, source, tree_path, tree_reference(*tree, n - 2));
     const int k = store.GetNumSeq();
     std::vector<RunSample> names;
     if (!added.names_file.empty()) names = grown_samples(added.names_file, store, n);
@@ -122,17 +200,7 @@ int add_to_tree(const std::string& source, const std::string& tree_path, const s
     move_roles_to_end(*tree, n, k);
     // A run places its sequences on the tree rooted at the reference.
     tree->SetRoot(n + k - 2);
-    for (int j = 0; j < k; ++j) {
-        const int index = n - 2 + j;
-        try {
-            tree->add_tree(store.GetSeq(j), index);
-        } catch (const KeldoError& error) {
-            throw KeldoError("while adding sequence " + std::to_string(index) + " (" + store.seqname[j] + ") from " +
-                             ::quoted(source) + ": " + error.what());
-        }
-        if (!quiet) std::printf("\nSequence %d is inserted", index);
-        report_placement(*tree, index, store.seqname[j], store.GetSeq(j));
-    }
+    place_new_genomes(*tree, store, source, n - 2, threads, quiet);
     finish_tree(*tree, n + k);
 
     std::vector<OutputFileWriter> writers = run_file_writers(*tree);

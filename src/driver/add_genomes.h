@@ -17,7 +17,11 @@
 // file or an HSD file; variant files are applied to the tree's own reference row), places
 // each as a run places a sequence, and writes the four files of a run (and the selected
 // exchange files, named from the names file plus the new genomes' names) into `out_dir`, all
-// or none. Returns the number of genomes added. Throws KeldoError naming the file and the
+// or none. Genomes that mostly share few seed anchors with the tree's reference (a tree built
+// from another reference) are refused before anything is placed or written. With `threads`
+// above 1, helpers align the genomes ahead as in a run; the files are the same for every
+// count. Returns the number of genomes added. Throws KeldoError naming the file and the
 // problem.
 int add_to_tree(const std::string& source, const std::string& tree_path, const std::string& out_dir,
-                const ExportSelection& added = {}, const OptimizeRequest& optimize = {}, bool quiet = false);
+                const ExportSelection& added = {}, const OptimizeRequest& optimize = {}, int threads = 1,
+                bool quiet = false);

@@ -164,3 +164,20 @@ int run_program(const ProgramSpec& program, int argc, char** argv) {
     }
     return 1;
 }
+
+OptionSpec threads_option() {
+    return {'\0', "threads", "N", "use N threads (default: every core); the output is the same for every N"};
+}
+
+int thread_count_from(const std::string& text) {
+    std::size_t used = 0;
+    long long count = 0;
+    try {
+        count = std::stoll(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || count < 1 || count > 4096)
+        throw UsageError("option \"--threads\" needs a whole number from 1 to 4096, not " + ::quoted(text));
+    return static_cast<int>(count);
+}

@@ -55,3 +55,9 @@ int run_program(const ProgramSpec& program, int argc, char** argv);
 
 // The text --help prints.
 std::string help_text(const ProgramSpec& program);
+
+// The --threads option row, shared by keldo and keldo-tree.
+OptionSpec threads_option();
+
+// The value of --threads: a whole number from 1 to 4096. Throws UsageError for any other.
+int thread_count_from(const std::string& text);

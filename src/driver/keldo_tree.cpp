@@ -16,6 +16,7 @@
 #include "platform/error.h"
 #include "platform/staged_files.h"
 #include "platform/text.h"
+#include "platform/threads.h"
 #include "sequences/dna_data.h"
 #include "tree/familytree.h"
 
@@ -76,8 +77,9 @@ int run(const CommandLine& line) {
         throw UsageError(std::to_string(args.size()) + " arguments given; keldo-tree takes <tree file> [<output folder>]");
     const ExportSelection added = added_outputs_from(line);
     if (line.has("add")) {
+        const int threads = line.has("threads") ? thread_count_from(line.value("threads")) : default_thread_count();
         add_to_tree(line.value("add"), args[0], args.size() == 2 ? args[1] : "", added,
-                    optimize_request_from(line, added.shows_tree()));
+                    optimize_request_from(line, added.shows_tree()), threads);
         return 0;
     }
     export_tree_files(args[0], args.size() == 2 ? args[1] : "", added, optimize_request_from(line, added.shows_tree()));
@@ -115,6 +117,7 @@ void export_tree_files(const std::string& tree_path, const std::string& out_dir,
 int keldo_tree_main(int argc, char** argv) {
     std::vector<OptionSpec> options = added_output_options(true);
     options.push_back({'\0', "add", "GENOMES", "place the genomes of this FASTA file, folder, VCF/BCF or HSD file into the tree"});
+    options.push_back(threads_option());
     for (const OptionSpec& row : optimize_options()) options.push_back(row);
     const ProgramSpec keldo_tree{"keldo-tree", usage, description, options, run};
     return run_program(keldo_tree, argc, argv);

@@ -1,6 +1,7 @@
 // keldo-tree --add through the executables: a tree built from part of the example grows by
 // the rest; old samples keep their indices, new genomes take the next ones, the reference
-// and the root stay last; duplicates are reported; bad input replaces no file.
+// and the root stay last; duplicates are reported; bad input replaces no file; a tree built
+// from another reference is refused; the files do not depend on the number of threads.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,44 @@ TEST(AddGenomes, BadInputEndsWithOneErrorAndReplacesNothing) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(read_whole_file(saved.dir / "grown/KELDO_tree.txt"), "earlier");
     }
+}
+
+TEST(AddGenomes, FilesAreTheSameForOneAndTwoThreads) {
+    SavedTree saved;
+    std::vector<FastaRecord> added(saved.genomes.begin() + SavedTree::kept, saved.genomes.end());
+    saved.dir.write("new.fasta", fasta_text(added));
+    for (const char* threads : {"1", "2"}) {
+        const KeldoRun run = run_keldo_tree(
+            saved.dir, {"--add", "new.fasta", "--threads", threads, "KELDO_tree.txt", std::string("threads") + threads});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    for (const char* file : {"KELDO_tree.txt", "KELDO_dendrogram.txt", "KELDO_loci.txt", "KELDO_Alignment.txt"})
+        EXPECT_EQ(read_whole_file(saved.dir / "threads1" / file), read_whole_file(saved.dir / "threads2" / file)) << file;
+}
+
+// A tree whose reference starts at another position than the genomes' (as a tree of another
+// reference would): the genomes would be aligned against a frame they do not fit.
+TEST(AddGenomes, ATreeOfAnotherReferenceIsRefusedAndNothingReplaced) {
+    ScratchDir dir;
+    const auto rotated = [](FastaRecord record) {
+        record.text = record.text.substr(8000) + record.text.substr(0, 8000);
+        return record;
+    };
+    const std::vector<FastaRecord> genomes = read_fasta_file(example_files::genomes);
+    dir.write("base.fasta", fasta_text({rotated(genomes[0]), rotated(genomes[1]), rotated(genomes[2])}));
+    dir.write("reference.fasta", fasta_text({rotated(read_fasta_file(example_files::reference)[0])}));
+    dir.write("root.fasta", fasta_text({rotated(read_fasta_file(example_files::root)[0])}));
+    ASSERT_EQ(keldo_run::run_keldo(dir, {"-q", "f", "base.fasta", "reference.fasta", "root.fasta"}).status, 0);
+    dir.write("new.fasta", fasta_text({genomes.begin() + 3, genomes.begin() + 6}));
+    std::filesystem::create_directory(dir / "grown");
+    dir.write("grown/KELDO_tree.txt", "earlier");
+
+    const KeldoRun run = run_keldo_tree(dir, {"--add", "new.fasta", "KELDO_tree.txt", "grown"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    for (const char* part : {"KELDO_tree.txt", "another reference", "starts at another position"})
+        EXPECT_NE(run.err.find(part), std::string::npos) << part << " in " << run.err;
+    EXPECT_EQ(read_whole_file(dir / "grown/KELDO_tree.txt"), "earlier");
 }
 
 }  // namespace
