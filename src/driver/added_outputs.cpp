@@ -17,6 +17,12 @@
 
 namespace {
 
+AgeClock age_clock_from(const std::string& name) {
+    if (name == "whole-genome") return AgeClock::whole_genome;
+    if (name == "synonymous") return AgeClock::synonymous;
+    throw UsageError("option \"--clock\" is whole-genome or synonymous, not " + ::quoted(name));
+}
+
 }  // namespace
 
 std::vector<OptionSpec> added_output_options(bool with_names_file) {
@@ -31,6 +37,7 @@ std::vector<OptionSpec> added_output_options(bool with_names_file) {
          "KELDO_haplogroups.tsv: every sample's PhyloTree 17 haplogroup; names the clades in the files above"},
         {0, "quality", nullptr, "KELDO_quality.tsv: samples that may be mixed, recombined, of poor quality or partial"},
         {0, "ages", nullptr, "KELDO_clades.tsv: every named clade's age (rho, whole-genome clock); ages in the Newick file"},
+        {0, "clock", "NAME", "the clock of --ages (which it implies): whole-genome (default) or synonymous"},
     };
     for (const OptionSpec& row : picture_options()) rows.push_back(row);
     if (with_names_file)
@@ -47,7 +54,8 @@ ExportSelection added_outputs_from(const CommandLine& line) {
     selection.hsd |= line.has("hsd");
     selection.vcf |= line.has("vcf");
     selection.haplogroups |= line.has("haplogroups");
-    selection.ages |= line.has("ages");
+    selection.ages |= line.has("ages") || line.has("clock");
+    if (line.has("clock")) selection.age_clock = age_clock_from(line.value("clock"));
     selection.quality |= line.has("quality");
     pictures_from(line, selection);
     selection.names_file = line.value("names");
@@ -65,6 +73,7 @@ std::shared_ptr<RunExports> add_output_writers(std::vector<OutputFileWriter>& wr
     auto snapshot = std::make_shared<const RunTree>(std::move(taken));
     auto run = std::make_shared<RunExports>(snapshot);
     run->haplogroups_summary_wanted = selection.haplogroups;
+    run->age_clock = selection.age_clock;
     for (ExportFile& file : export_files(run, selection))
         writers.push_back({file.name, [file](OutputFile& out) { file.write(out.stream()); }});
     add_picture_writers(writers, run, selection);

@@ -52,7 +52,7 @@ std::vector<OptionSpec> keldo_options() {
     std::vector<OptionSpec> rows = {
         {'o', "out-dir", "DIR", "write the output files into DIR (created when missing)"},
         {'q', "quiet", nullptr, "no per-sequence lines, progress or warnings; errors are still shown"},
-        {'\0', "threads", "N", "use N threads (default: every core); the output is the same for every N"},
+        threads_option(),
         {'\0', "missing-as-n", nullptr, "mode v: positions no VCF record lists read N, not the reference's base"},
         {'\0', "major-fraction", "F", "mode v: a FORMAT AF/HF of at least F (0.5 < F <= 1) calls the ALT, between 1-F and F an IUPAC code"},
     };
@@ -70,20 +70,6 @@ struct Settings {
     OptimizeRequest optimize;
     int threads = default_thread_count();
 };
-
-// The value of --threads: a whole number from 1 up.
-int thread_count(const std::string& text) {
-    std::size_t used = 0;
-    long long count = 0;
-    try {
-        count = std::stoll(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || count < 1 || count > 4096)
-        throw UsageError("option \"--threads\" needs a whole number from 1 to 4096, not " + ::quoted(text));
-    return static_cast<int>(count);
-}
 
 // A folder's name as a title: "samples" for "data/samples/" as for "data/samples".
 std::string folder_title(const std::string& dir) {
@@ -129,7 +115,7 @@ Settings settings_from(const CommandLine& line) {
     // are titled by it, not by the one file it may hold.
     if (settings.input.mode == "d") settings.added.picture_title = folder_title(settings.input.source);
     settings.optimize = optimize_request_from(line, settings.added.shows_tree());
-    if (line.has("threads")) settings.threads = thread_count(line.value("threads"));
+    if (line.has("threads")) settings.threads = thread_count_from(line.value("threads"));
     return settings;
 }
 
@@ -158,12 +144,13 @@ int run(const Settings& settings) {
 
     auto tree = std::make_unique<familytree>();
     const std::time_t start = std::time(nullptr);
+    std::vector<std::string> alignment_flags(static_cast<std::size_t>(n));  // for KELDO_quality.tsv
     {
         ProgressLine progress(n, stderr);
         const bool show_progress = progress_wanted(settings.quiet);
         build_tree(*tree, input_sequences(*input), [&](int inserted, int, int index) {
             if (!settings.quiet) std::printf("\nSequence %d is inserted", index);
-            warn_if_unanchored(*tree, *input, index);
+            alignment_flags[index] = warn_if_unanchored(*tree, *input, index);
             if (show_progress) progress.update(inserted);
         }, settings.threads);
     }
@@ -172,6 +159,7 @@ int run(const Settings& settings) {
     const OptimizedRun optimized = add_optimized_tree_writer(writers, *tree, settings.optimize);
     const auto exports =
         add_output_writers(writers, *tree, optimized, std::move(samples), settings.added, settings.optimize.min_support);
+    if (exports) exports->alignment_flags = std::move(alignment_flags);  // read when the files are written
     // The added files share lazily computed profiles and haplogroups: they are written one
     // after the other; the four files of the run alone are written in parallel.
     const bool only_run_files = !settings.added.any() && !settings.optimize.wanted;

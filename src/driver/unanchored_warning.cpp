@@ -27,22 +27,34 @@ const char* likely_meaning(SequenceOrigin origin) {
            "another species";
 }
 
+const char* quality_flag(SequenceOrigin origin) {
+    switch (origin) {
+    case SequenceOrigin::reverse_complement: return "reversed";
+    case SequenceOrigin::rotated: return "rotated";
+    case SequenceOrigin::unrelated: return "unrelated";
+    case SequenceOrigin::anchored: break;
+    }
+    return "";
+}
+
 std::string percent(long part, long whole) { return std::to_string(whole > 0 ? 100 * part / whole : 0) + "%"; }
 
 }  // namespace
 
-void warn_if_unanchored(const familytree& tree, const DNAdata& input, int index) {
+std::string warn_if_unanchored(const familytree& tree, const DNAdata& input, int index) {
     const int reference = input.GetNumSeq() - 2;
-    if (warnings_quiet() || index == reference || tree.last_anchored_letters < 0) return;
+    if (index == reference || tree.last_anchored_letters < 0) return "";
     const std::string_view sequence = input.GetSeq(index);
     const int letters = anchorable_letters(sequence);
     const int anchored = tree.last_anchored_letters;
-    if (letters < min_judged_letters || anchored >= min_anchored_share * letters) return;
+    if (letters < min_judged_letters || anchored >= min_anchored_share * letters) return "";
 
     AnchorCoverage coverage;
     const SequenceOrigin origin = coverage.LikelyOrigin(sequence, input.GetSeq(reference));
-    warn("sequence " + std::to_string(index) + " " + quoted(input.seqname[index]) + ": only " +
-         percent(anchored, letters) + " of its " + std::to_string(letters) +
-         " letters lie in seed anchors against the tree; " + likely_meaning(origin) +
-         ". It is aligned and placed as given");
+    if (!warnings_quiet())
+        warn("sequence " + std::to_string(index) + " " + quoted(input.seqname[index]) + ": only " +
+             percent(anchored, letters) + " of its " + std::to_string(letters) +
+             " letters lie in seed anchors against the tree; " + likely_meaning(origin) +
+             ". It is aligned and placed as given");
+    return quality_flag(origin);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -18,15 +19,32 @@ struct RunHaplogroups;
 // branches b below the node, m_b * n_b^2 / n^2, where m_b is the number of substitutions on b
 // and n_b the samples below b. Only the samples of the run count (not its reference or root).
 //
-// What a branch counts follows the whole-genome calibration of Soares et al. 2009: base
-// substitutions only (no insertion or deletion), positions 16182, 16183, 16194 and 16519 left
-// out, and no change where either end has missing data or a deletion.
+// What a branch counts follows the calibrations of Soares et al. 2009: base substitutions only
+// (no insertion or deletion), positions 16182, 16183, 16194 and 16519 left out, and no change
+// where either end has missing data or a deletion. Their synonymous clock counts, of these,
+// only the changes in the 13 protein-coding genes that keep the protein as it is.
+
+// The clock that turns rho into years.
+enum class AgeClock {
+    whole_genome,  // every dated substitution, corrected for purifying selection
+    synonymous,    // synonymous substitutions alone, which selection leaves alone: a plain rate
+};
 
 // Whether a substitution at `position` is counted for dating.
 bool dated_position(int position);
 
-// The dated substitutions of the branch above every node (0 at the root), by node index.
-std::vector<int> dated_branch_substitutions(const RunTree& tree, const std::vector<VariantProfile>& profiles);
+// Whether changing `position` to `letter` in the sequence `codon_letter` reads (a function
+// giving the letter at any position) leaves every protein-coding gene of rCRS that covers the
+// position coding the same amino acid, in the vertebrate mitochondrial code. False outside
+// the genes, in stop codons, in a gene's incomplete last codon and for codons with a letter
+// other than A, C, G or T. The genes are those of the rCRS annotation (GenBank NC_012920).
+bool synonymous_change(int position, char letter, const std::function<char(int)>& codon_letter);
+
+// The dated substitutions of the branch above every node (0 at the root), by node index; with
+// the synonymous clock only the synonymous ones, judged in the codons of the branch's upper
+// end. `reference` holds the reference's letters.
+std::vector<int> dated_branch_substitutions(const RunTree& tree, const std::vector<VariantProfile>& profiles,
+                                            AgeClock clock = AgeClock::whole_genome, const std::string& reference = "");
 
 // Rho and its standard error for one node.
 struct RhoStatistic {
@@ -43,6 +61,9 @@ std::vector<RhoStatistic> rho_statistics(const RunTree& tree, const std::vector<
 //   t = exp(-exp(-0.0263 * (rho + 40.2789))) * rho * 3624 years.
 double soares_whole_genome_years(double rho);
 
+// The synonymous clock of Soares et al. 2009: one synonymous substitution every 7,884 years.
+double soares_synonymous_years(double rho);
+
 struct CladeAge {
     int node = -1;
     std::string haplogroup;
@@ -57,8 +78,9 @@ struct CladeAges {
     std::vector<std::optional<double>> years_of_node;  // by node index, for the clades above
 };
 
-// The ages of every named inner node of the run.
-CladeAges date_clades(const RunTree& tree, RunProfiles& profiles, const RunHaplogroups& haplogroups);
+// The ages of every named inner node of the run, by the given clock.
+CladeAges date_clades(const RunTree& tree, RunProfiles& profiles, const RunHaplogroups& haplogroups,
+                      AgeClock clock = AgeClock::whole_genome);
 
 // KELDO_clades.tsv: node, haplogroup, samples, rho, sigma, age and its 95% interval in years.
 void write_clades_tsv(const RunTree& tree, const CladeAges& ages, std::ostream& out);

@@ -11,14 +11,14 @@ const RunHaplogroups& RunExports::haplogroups() {
 const CladeAges& RunExports::ages() {
     const RunHaplogroups& named = haplogroups();
     const std::lock_guard<std::mutex> lock(dating_);
-    if (!ages_) ages_ = date_clades(*tree_, profiles_, named);
+    if (!ages_) ages_ = date_clades(*tree_, profiles_, named, age_clock);
     return *ages_;
 }
 
 const RunQuality& RunExports::quality() {
     const RunHaplogroups& called = haplogroups();
     const std::lock_guard<std::mutex> lock(checking_);
-    if (!quality_) quality_ = check_samples(*tree_, profiles_, called);
+    if (!quality_) quality_ = check_samples(*tree_, profiles_, called, alignment_flags);
     return *quality_;
 }
 

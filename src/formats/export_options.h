@@ -23,6 +23,7 @@ struct ExportSelection {
     bool vcf = false;
     bool haplogroups = false;  // KELDO_haplogroups.tsv, and the calls in the files above
     bool ages = false;         // KELDO_clades.tsv, and the clades' ages in the Newick file
+    AgeClock age_clock = AgeClock::whole_genome;
     bool quality = false;      // KELDO_quality.tsv
     std::string names_file;    // keldo-tree: names from an earlier run's KELDO_samples.tsv
     // Pictures of the tree, drawn by the view layer: KELDO_tree.html and KELDO_tree.svg.
@@ -70,9 +71,13 @@ public:
         const std::lock_guard<std::mutex> lock(classifying_);
         return haplogroups_ ? &*haplogroups_ : nullptr;
     }
-    const CladeAges& ages();  // the named clades' ages, from the haplogroups
+    const CladeAges& ages();  // the named clades' ages by `age_clock`, from the haplogroups
+    AgeClock age_clock = AgeClock::whole_genome;
     bool haplogroups_summary_wanted = true;  // false when only other files classified the run
     const RunQuality& quality();  // the samples' checks, from the haplogroups
+    // By input index, what the run's alignment found a poorly anchored sequence to be
+    // ("reversed", "rotated", "unrelated"; "" or missing: nothing), for the quality file.
+    std::vector<std::string> alignment_flags;
     // The checks when they have been made, else null.
     const RunQuality* quality_if_checked() const {
         const std::lock_guard<std::mutex> lock(checking_);

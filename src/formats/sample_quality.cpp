@@ -224,8 +224,9 @@ void set_private_limits(std::vector<SampleQuality>& samples, const std::vector<s
 }
 
 std::vector<std::string> summary_lines(const std::vector<SampleQuality>& samples) {
-    int mixtures = 0, recombinants = 0, many = 0, partial = 0, flagged = 0;
+    int mixtures = 0, recombinants = 0, many = 0, partial = 0, misaligned = 0, flagged = 0;
     for (const SampleQuality& s : samples) {
+        misaligned += !s.alignment.empty();
         mixtures += s.mixture;
         recombinants += s.recombinant;
         many += s.many_private;
@@ -236,12 +237,13 @@ std::vector<std::string> summary_lines(const std::vector<SampleQuality>& samples
                 " samples need a look (KELDO_quality.tsv)",
             "possible mixture " + std::to_string(mixtures) + ", possible artificial recombinant " +
                 std::to_string(recombinants) + ", many private changes " + std::to_string(many) + ", partial " +
-                std::to_string(partial)};
+                std::to_string(partial) + ", reversed, rotated or unrelated " + std::to_string(misaligned)};
 }
 
 }  // namespace
 
-RunQuality check_samples(const RunTree& tree, RunProfiles& profiles, const RunHaplogroups& haplogroups) {
+RunQuality check_samples(const RunTree& tree, RunProfiles& profiles, const RunHaplogroups& haplogroups,
+                         const std::vector<std::string>& alignment_flags) {
     const std::vector<SampleInput> inputs = sample_inputs(tree, profiles.at(IndelPlacement::three_prime));
     const QualityChecker checker(ungapped_reference(reference_row(tree)));
     const Phylotree& phylotree = bundled_phylotree();
@@ -257,6 +259,7 @@ RunQuality check_samples(const RunTree& tree, RunProfiles& profiles, const RunHa
         q.covered = rcrs_length;
         for (const PositionRange& r : sample.missing) q.covered -= r.last - r.first + 1;
         q.partial = q.covered * 10 < rcrs_length * 9;
+        if (sample.input < static_cast<int>(alignment_flags.size())) q.alignment = alignment_flags[sample.input];
         checker.check_mixture(sample, q);
         if (const auto id = phylotree.find(q.haplogroup)) checker.check_recombination(sample, *id, q);
         tops.push_back(call ? call->top_level : "");
@@ -275,6 +278,7 @@ void write_quality_tsv(const RunTree& tree, const RunQuality& quality, std::ostr
         for (const auto& [on, name] : {std::pair{s.mixture, "mixture"}, std::pair{s.recombinant, "recombinant"},
                                        std::pair{s.many_private, "many_private"}, std::pair{s.partial, "partial"}})
             if (on) flags += (flags.empty() ? "" : ",") + std::string(name);
+        if (!s.alignment.empty()) flags += (flags.empty() ? "" : ",") + s.alignment;
         out << s.input << '\t' << tree.samples[s.input].name << '\t' << s.haplogroup << '\t' << flags << '\t'
             << s.ambiguous << '\t' << s.major << '\t' << s.minor << '\t' << s.foreign_region << '\t' << s.foreign_call
             << '\t' << s.private_changes << '\t' << s.private_limit << '\t' << s.covered << '\n';

@@ -34,8 +34,11 @@ struct SampleQuality {
     // Partial: less than 90% of rCRS covered.
     int covered = 0;
     bool partial = false;
+    // What the run's alignment found a poorly anchored sample to be: "reversed" (given on the
+    // other strand), "rotated" (starting elsewhere) or "unrelated"; "" when it anchored well.
+    std::string alignment;
 
-    bool flagged() const { return mixture || recombinant || many_private || partial; }
+    bool flagged() const { return mixture || recombinant || many_private || partial || !alignment.empty(); }
 };
 
 struct RunQuality {
@@ -43,7 +46,9 @@ struct RunQuality {
     std::vector<std::string> summary;    // end-of-run lines
 };
 
-RunQuality check_samples(const RunTree& tree, RunProfiles& profiles, const RunHaplogroups& haplogroups);
+// `alignment_flags`: by input index, what the run's alignment found (may be shorter or empty).
+RunQuality check_samples(const RunTree& tree, RunProfiles& profiles, const RunHaplogroups& haplogroups,
+                         const std::vector<std::string>& alignment_flags = {});
 
 // KELDO_quality.tsv: one row per sample.
 void write_quality_tsv(const RunTree& tree, const RunQuality& quality, std::ostream& out);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "align/anchor_coverage.h"
 #include "driver/pipeline.h"
@@ -32,15 +33,18 @@ std::string Mutated(std::mt19937& rng, std::string s, int changes) {
     return s;
 }
 
-// stderr of a whole tree build with the warning check after each insertion.
-std::string WarningsOf(const std::string& fasta, bool quiet = false) {
+// stderr of a whole tree build with the warning check after each insertion; `flags` receives
+// what the check returned for each sequence, by index.
+std::string WarningsOf(const std::string& fasta, bool quiet, std::vector<std::string>& flags) {
     ScratchDir dir;
     DNAdata input;
     read_input(input, {"f", dir.write("set.fasta", fasta), "", ""});
     familytree tree;
+    flags.assign(static_cast<std::size_t>(input.GetNumSeq()), "");
     set_warnings_quiet(quiet);
     testing::internal::CaptureStderr();
-    build_tree(tree, input_sequences(input), [&](int, int, int index) { warn_if_unanchored(tree, input, index); });
+    build_tree(tree, input_sequences(input),
+               [&](int, int, int index) { flags[index] = warn_if_unanchored(tree, input, index); });
     set_warnings_quiet(false);
     return testing::internal::GetCapturedStderr();
 }
@@ -54,7 +58,10 @@ TEST(UnanchoredWarning, NamesEachPoorlyAnchoredSequenceAndWhatItLooksLike) {
     for (int k = 0; k < 2500; ++k) random += "ACGT"[rng() & 3];
     const std::string fasta = ">related\n" + Mutated(rng, reference, 20) + "\n>reversed\n" + reverse_complement(reference) +
                               "\n>random\n" + random + "\n>rCRS\n" + reference + "\n>root\n" + Mutated(rng, reference, 10) + "\n";
-    const std::string err = WarningsOf(fasta);
+    std::vector<std::string> flags;
+    const std::string err = WarningsOf(fasta, false, flags);
+    const std::vector<std::string> expected_flags = {"", "reversed", "unrelated", "", ""};
+    EXPECT_EQ(flags, expected_flags);
     EXPECT_EQ(err.find("\">related\""), std::string::npos) << err;
     EXPECT_NE(err.find("sequence 1 \">reversed\": only 0% of its 2500 letters lie in seed anchors against the tree; its "
                        "reverse complement anchors well"),
@@ -65,5 +72,7 @@ TEST(UnanchoredWarning, NamesEachPoorlyAnchoredSequenceAndWhatItLooksLike) {
               std::string::npos)
         << err;
     EXPECT_EQ(err.find("\">root\""), std::string::npos) << err;
-    EXPECT_EQ(WarningsOf(fasta, true), "");
+    // Quiet runs still learn what each sequence is, for the quality file.
+    EXPECT_EQ(WarningsOf(fasta, true, flags), "");
+    EXPECT_EQ(flags, expected_flags);
 }

@@ -138,6 +138,34 @@ TEST(CladeAges, WholeGenomeClockCorrection) {
     }
 }
 
+// A change is synonymous when every rCRS gene covering it keeps its amino acid in the
+// vertebrate mitochondrial code, read on the gene's strand; stop codons, a gene's incomplete
+// last codon, codons with an unknown letter and positions outside the genes never are.
+TEST(CladeAges, SynonymousChanges) {
+    const std::string& rcrs = rcrs_letters();
+    const auto rcrs_letter = [&rcrs](int position) { return rcrs[position - 1]; };
+    const struct {
+        int position;
+        char letter;
+        bool synonymous;
+        const char* why;
+    } cases[] = {
+        {3309, 'G', true, "ND1's first codon ATA to ATG: both Met in this code"},
+        {3307, 'G', false, "ATA to GTA: Met to Val"},
+        {5906, 'A', true, "COX1's first codon ATG to ATA"},
+        {14671, 'T', true, "ND6's first codon (other strand) ATG to ATA"},
+        {14673, 'C', false, "ND6's first codon ATG to GTG"},
+        {8269, 'A', false, "COX2's stop codon TAG"},
+        {4262, 'C', false, "ND1's incomplete last codon"},
+        {16000, 'T', false, "the control region"},
+        {3106, 'T', false, "16S rRNA"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(synonymous_change(c.position, c.letter, rcrs_letter), c.synonymous) << c.why;
+    const auto unknown_neighbour = [&rcrs](int position) { return position == 3307 ? 'N' : rcrs[position - 1]; };
+    EXPECT_FALSE(synonymous_change(3309, 'G', unknown_neighbour));
+    EXPECT_EQ(soares_synonymous_years(2.5), 2.5 * 7884);
+}
+
 // rCRS as root and reference; below an inner node, "a" with 15314A (H2a2a1a) and "b" with
 // 9299G and a hotspot change 16519C that does not count: rho 1, sigma sqrt(2)/2 for both
 // the inner node and the root, which name H2a2a1. The ages: the clock at 1, at 0 (1 - 1.39

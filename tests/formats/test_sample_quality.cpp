@@ -57,9 +57,9 @@ RunTree star_over_rcrs(const std::vector<std::vector<RunMarker>>& samples) {
     return tree;
 }
 
-RunQuality checked(const RunTree& tree) {
+RunQuality checked(const RunTree& tree, const std::vector<std::string>& alignment_flags = {}) {
     RunProfiles profiles(tree);
-    return check_samples(tree, profiles, classify_run(tree, profiles));
+    return check_samples(tree, profiles, classify_run(tree, profiles), alignment_flags);
 }
 
 }  // namespace
@@ -131,4 +131,20 @@ TEST(SampleQuality, ManyPrivateChangesAndPartialSamples) {
     EXPECT_TRUE(quality.samples[13].partial);
     EXPECT_EQ(quality.samples[13].covered, static_cast<int>(rcrs.size()) - 8000);
     EXPECT_FALSE(quality.samples[13].recombinant);
+}
+
+// What the run's alignment found (a reversed, rotated or unrelated sequence) is listed with
+// the other flags, so that one file names every sample that needs a look.
+TEST(SampleQuality, AlignmentFindingsAreFlagsToo) {
+    const std::vector<std::vector<RunMarker>> plain(3);
+    const RunTree tree = star_over_rcrs(plain);
+    const RunQuality quality = checked(tree, {"", "reversed", "unrelated"});
+    ASSERT_EQ(quality.samples.size(), 3u);
+    EXPECT_FALSE(quality.samples[0].flagged());
+    EXPECT_TRUE(quality.samples[1].flagged());
+    std::ostringstream out;
+    write_quality_tsv(tree, quality, out);
+    EXPECT_NE(out.str().find("\n1\ts1\tH2a2a1\treversed\t"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\n2\ts2\tH2a2a1\tunrelated\t"), std::string::npos) << out.str();
+    EXPECT_NE(quality.summary[1].find("reversed, rotated or unrelated 2"), std::string::npos) << quality.summary[1];
 }
