@@ -81,6 +81,14 @@ try {
     checks.expect(legend.includes("Top-level haplogroup"), "the colouring is named");
   }
   await page.screenshot({ path: screenshotTo(opts.artifacts, opts.name) });
+  // Coloured by the clades' ages (keldo --ages) when the dataset has them.
+  if (dataset.meta.colorings.some((c) => c.key === "age")) {
+    await page.goto(address + "/KELDO/auspice?c=age", { waitUntil: "load", timeout: 120000 });
+    await page.waitForFunction((n) => document.querySelectorAll("circle.tip").length >= n, { timeout: 180000, polling: 500 },
+      leaves.length).catch(() => {});
+    const legend = await page.evaluate(() => document.body.innerText);
+    checks.expect(legend.includes("Clade age"), "Auspice colours by the clades' ages", legend.slice(0, 200));
+  }
   checks.expect(errors.length === 0, "no errors in the page", errors.join(" | "));
 } finally {
   await browser.close();

@@ -1,5 +1,6 @@
 // Works keldo's KELDO_tree.html as a reader would, in headless Chromium: search and Enter,
-// Escape, zooming rows until names appear, a click on a branch and one on a node's dot, the
+// Escape, zooming rows until names appear, a click on a branch and one on a node's dot (and on
+// a dated clade's, which shows its age), the
 // arrow keys and a drag; checks the colours of the legend against the page's data. Keeps a
 // screenshot of each state and prints the timings (first frame, frame times while panning).
 //
@@ -39,6 +40,7 @@ try {
   await checkZoomRows(page);
   await checkBranchClick(page);
   await checkDotClick(page);
+  await checkAgeClick(page);
   await checkKeysAndPanning(page);
   checks.expect(errors.length === 0, "no errors in the page", errors.join(" | "));
 } finally {
@@ -131,6 +133,7 @@ async function pick(page, kind) {
       if (kind === "branch" && (nodes[i].m || []).length > 0 && at.x - at.branchStart > 30 && inside((at.x + at.branchStart) / 2, at.y))
         return { node: i, x: (at.x + at.branchStart) / 2, y: at.y, mutations: nodes[i].m };
       if (kind === "dot" && inner && inside(at.x, at.y)) return { node: i, x: at.x, y: at.y };
+      if (kind === "dated" && inner && nodes[i].a && inside(at.x, at.y)) return { node: i, x: at.x, y: at.y };
     }
     return null;
   }, kind);
@@ -170,6 +173,18 @@ async function checkDotClick(page) {
   const again = await page.evaluate((i) => keldoView.screenPosition(i), target.node);
   await clickCanvas(page, again.x, again.y);
   checks.expect(!(await page.evaluate((i) => keldoView.isCollapsed(i), target.node)), "a second click expands it");
+}
+
+// A dated clade's dot shows its age and interval among the details (keldo --ages).
+async function checkAgeClick(page) {
+  await page.click("#fit");
+  const target = await pick(page, "dated");
+  if (!checks.expect(target !== null, "a dated clade's dot is on screen")) return;
+  await clickCanvas(page, target.x, target.y);
+  const details = await page.evaluate(() => document.getElementById("details").textContent);
+  checks.expect(/Age[\d.]+ thousand years \(95% interval [\d.]+ to [\d.]+\)/.test(details),
+    "a dated clade's details show its age", details.slice(0, 160));
+  await clickCanvas(page, target.x, target.y);  // expands it again
 }
 
 // Arrow keys move the view by a step; a drag pans, and the frames drawn meanwhile are timed.

@@ -35,7 +35,7 @@ run_keldo() {
     name=$1
     shift
     rm -rf "${work:?}/$name"
-    "$build/keldo" -q --html --auspice -o "$work/$name" f "$@" </dev/null >/dev/null
+    "$build/keldo" -q --html --auspice --ages -o "$work/$name" f "$@" </dev/null >/dev/null
 }
 
 for case in "$@"; do
