@@ -7,5 +7,6 @@ class familytree;
 // min_anchored_share of its letters in seed anchors against the combined root it was aligned
 // to, and says what it most likely is: a reverse complement or a rotation of a mitogenome
 // (either of which anchors well against the reference), or an unrelated sequence. The
-// reference, inserted first, was aligned to nothing and is never named.
-void warn_if_unanchored(const familytree& tree, const DNAdata& input, int index);
+// reference, inserted first, was aligned to nothing and is never named. `text` is the
+// sequence's text, for a store that did not keep it; null: the store's.
+void warn_if_unanchored(const familytree& tree, const DNAdata& input, int index, const char* text = nullptr);
