@@ -63,14 +63,14 @@ std::vector<const char*> SequenceStream::next(int count) {
 
 std::string SequenceStream::read_again(int index) {
     open_file_of(index);
-    for (;;) {
+    for (bool more = true;; more = reader_->read_piece()) {
         while (!read_.empty() && read_.front().index < index) read_.pop_front();  // handed out from the store
         if (!read_.empty()) {
             std::string text = std::move(read_.front().text);
             read_.pop_front();
             return text;
         }
-        if (!reader_->read_piece()) fail_changed("it holds fewer than its " + std::to_string(store_.sourcefiles[file_].count) + " sequences");
+        if (!more) fail_changed("it holds fewer than its " + std::to_string(store_.sourcefiles[file_].count) + " sequences");
     }
 }
 
