@@ -198,14 +198,10 @@ TEST(InputEndToEnd, BrokenInputsGiveOneErrorLineAndNoFiles) {
     };
     const std::string first = genomes.samples[0].name;
     // A fault in the last record, after good ones: the run stops before any file is written.
-    auto with_byte_in_last = [&](const std::string& byte) {
-        std::string text = samples;
-        const std::size_t third_line = text.find('\n', text.find('\n', text.find(genomes.samples[2].name)) + 1);
-        text.insert(third_line + 11, byte);
-        return text;
-    };
-    const std::string faulty_last = with_byte_in_last("7");
-    const std::string last_line = std::to_string(std::count(faulty_last.begin(), faulty_last.begin() + faulty_last.find('7'), '\n') + 1);
+    const std::size_t fault_at = samples.find('\n', samples.find('\n', samples.find(genomes.samples[2].name)) + 1) + 11;
+    const std::string faulty_last = samples.substr(0, fault_at) + "7" + samples.substr(fault_at);
+    const auto fault_at_offset = static_cast<std::ptrdiff_t>(fault_at);
+    const std::string last_line = std::to_string(std::count(samples.begin(), samples.begin() + fault_at_offset, '\n') + 1);
     const std::string last_fault = "\"samples.fasta\": sequence 2 \"" + genomes.samples[2].name + "\" holds '7' at line " +
                                    last_line + ", column 11: a sequence holds only letters";
     const struct {
