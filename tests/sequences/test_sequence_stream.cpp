@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,15 +44,6 @@ std::string records(int first, int count, std::size_t length) {
 
 void read_files(DNAdata& store, const std::vector<std::string>& paths) {
     for (const std::string& path : paths) store.SequenceFileOpen(path.c_str());
-}
-
-std::string thrown_message(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const KeldoError& error) {
-        return error.what();
-    }
-    return "(nothing thrown)";
 }
 
 TEST(SequenceStream, GivesTheTextsOfAStoreThatKeepsThem) {
@@ -123,9 +113,15 @@ TEST(SequenceStream, FileChangedSinceItWasReadIsNamed) {
         dir.write("s.fasta", c.after);
         if (c.same_time) std::filesystem::last_write_time(path, time);
         SequenceStream stream(store, store.GetNumSeq());
-        EXPECT_EQ(thrown_message([&] { while (!stream.next(1).empty()) {} }),
-                  "\"" + path + "\" changed while keldo was using it: " + c.error +
-                      "; leave the input files as they are until the run ends, and run keldo again");
+        std::string message = "(nothing thrown)";
+        try {
+            while (!stream.next(1).empty()) {
+            }
+        } catch (const KeldoError& error) {
+            message = error.what();
+        }
+        EXPECT_EQ(message, "\"" + path + "\" changed while keldo was using it: " + c.error +
+                               "; leave the input files as they are until the run ends, and run keldo again");
     }
 }
 
