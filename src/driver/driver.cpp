@@ -53,6 +53,8 @@ std::vector<OptionSpec> keldo_options() {
         {'o', "out-dir", "DIR", "write the output files into DIR (created when missing)"},
         {'q', "quiet", nullptr, "no per-sequence lines, progress or warnings; errors are still shown"},
         threads_option(),
+        {'\0', "no-alignment-files", nullptr,
+         "leave out KELDO_loci.txt and KELDO_Alignment.txt, which grow as genomes times columns"},
         {'\0', "missing-as-n", nullptr, "mode v: positions no VCF record lists read N, not the reference's base"},
         {'\0', "major-fraction", "F", "mode v: a FORMAT AF/HF of at least F (0.5 < F <= 1) calls the ALT, between 1-F and F an IUPAC code"},
     };
@@ -66,6 +68,7 @@ struct Settings {
     VcfReading vcf;
     std::string out_dir;  // "" for the working directory
     bool quiet = false;
+    bool alignment_files = true;  // the loci table and the aligned FASTA file
     ExportSelection added;  // files written besides the four
     OptimizeRequest optimize;
     int threads = default_thread_count();
@@ -110,6 +113,7 @@ Settings settings_from(const CommandLine& line) {
     settings.out_dir = line.value("out-dir");
     if (line.has("out-dir") && settings.out_dir.empty()) throw UsageError("option \"--out-dir\" needs a folder name");
     settings.quiet = line.has("quiet");
+    settings.alignment_files = !line.has("no-alignment-files");
     settings.added = added_outputs_from(line);
     // In mode d the samples come from a folder, however many files it holds: the pictures
     // are titled by it, not by the one file it may hold.
@@ -133,12 +137,15 @@ int run(const Settings& settings) {
     prepare_output_folder(settings.out_dir);
     check_folder_writable(settings.out_dir);
     auto input = std::make_unique<DNAdata>();
+    // The samples' texts are read once to check them and again, a batch at a time, to place
+    // them: memory holds the tree and the names, not every genome.
+    input->keep_texts = false;
     read_input(*input, settings.input, settings.vcf);
     const int n = input->GetNumSeq();
     // Names are made (and duplicates reported) only for the files that show them.
     std::vector<RunSample> samples = settings.added.any() ? samples_from_store(*input) : std::vector<RunSample>{};
     if (settings.added.any())
-        check_reference_for_selection(settings.added, std::strlen(input->GetSeq(n - 2)), samples[n - 2].name);
+        check_reference_for_selection(settings.added, static_cast<std::size_t>(input->seqlen[n - 2]), samples[n - 2].name);
     warn_short_or_masked(*input, n - 2);
     std::printf("\n%d sequences read.\n", n);
 
@@ -148,13 +155,14 @@ int run(const Settings& settings) {
     {
         ProgressLine progress(n, stderr);
         const bool show_progress = progress_wanted(settings.quiet);
-        build_tree(*tree, input_sequences(*input), [&](int inserted, int, int index) {
+        StoreFeed feed(*input);
+        build_tree(*tree, feed, [&](int inserted, int, int index) {
             if (!settings.quiet) std::printf("\nSequence %d is inserted", index);
-            alignment_flags[index] = warn_if_unanchored(*tree, *input, index);
+            alignment_flags[index] = warn_if_unanchored(*tree, *input, index, feed.text(index));
             if (show_progress) progress.update(inserted);
         }, settings.threads);
     }
-    std::vector<OutputFileWriter> writers = run_file_writers(*tree);
+    std::vector<OutputFileWriter> writers = run_file_writers(*tree, settings.alignment_files);
     // The added files describe the optimised tree unless --no-optimize; the four stay as built.
     const OptimizedRun optimized = add_optimized_tree_writer(writers, *tree, settings.optimize);
     const auto exports =

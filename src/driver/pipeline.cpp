@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/threads.h"
@@ -15,6 +16,7 @@
 #include "platform/staged_files.h"
 #include "platform/text.h"
 #include "sequences/dna_data.h"
+#include "sequences/sequence_stream.h"
 #include "sequences/variant_input.h"
 #include "tree/alignment_lookahead.h"
 #include "tree/familytree.h"
@@ -97,25 +99,104 @@ std::vector<int> insertion_order(int n) {
     return order;
 }
 
-void insert_sequences(familytree& tree, const std::vector<InputSequence>& sequences, const InsertionObserver& after_each,
-                      int threads) {
-    const int n = static_cast<int>(sequences.size());
+namespace {
+
+// Samples read again from their files per batch: some 17 MB of human mitogenomes, little
+// beside the tree, and few enough batches that starting the helpers anew for each costs nothing.
+constexpr int samples_per_batch = 1024;
+
+// Sequences all in memory, handed out in one batch.
+class HeldSequences final : public SequenceFeed {
+public:
+    explicit HeldSequences(const std::vector<InputSequence>& sequences) : sequences_(sequences) {}
+    int count() const override { return static_cast<int>(sequences_.size()); }
+    std::vector<InputSequence> next() override {
+        std::vector<InputSequence> batch;
+        if (handed_out_) return batch;
+        handed_out_ = true;
+        for (int index : insertion_order(count())) batch.push_back(sequences_[index]);
+        return batch;
+    }
+
+private:
+    const std::vector<InputSequence>& sequences_;
+    bool handed_out_ = false;
+};
+
+}  // namespace
+
+StoreFeed::StoreFeed(const DNAdata& store)
+    : store_(store), samples_(std::make_unique<SequenceStream>(store, std::max(0, store.GetNumSeq() - 2))) {}
+
+StoreFeed::~StoreFeed() = default;
+
+int StoreFeed::count() const { return store_.GetNumSeq(); }
+
+void StoreFeed::add(std::vector<InputSequence>& batch, int index, const char* text) const {
+    batch.push_back({text, store_.seqname[index]});
+}
+
+// The reference comes first, then the samples a batch at a time, the root last.
+std::vector<InputSequence> StoreFeed::next() {
+    const int n = count();
+    std::vector<InputSequence> batch;
+    if (finished_) return batch;
+    if (!started_) {
+        add(batch, n - 2, store_.GetSeq(n - 2));
+        started_ = true;
+    }
+    batch_first_ = samples_->position();
+    batch_texts_ = samples_->next(samples_per_batch);
+    for (std::size_t k = 0; k < batch_texts_.size(); ++k) add(batch, batch_first_ + static_cast<int>(k), batch_texts_[k]);
+    if (samples_->done()) {
+        add(batch, n - 1, store_.GetSeq(n - 1));
+        finished_ = true;
+    }
+    return batch;
+}
+
+const char* StoreFeed::text(int index) const {
+    if (const char* kept = store_.GetSeq(index)) return kept;
+    const int k = index - batch_first_;
+    return k >= 0 && k < static_cast<int>(batch_texts_.size()) ? batch_texts_[k] : nullptr;
+}
+
+void insert_sequences(familytree& tree, SequenceFeed& feed, const InsertionObserver& after_each, int threads) {
+    const int n = feed.count();
     const std::vector<int> order = insertion_order(n);
     // Helpers align the sequences ahead while this thread places; they start once the first
     // sequence has made the frame. More threads than cores (or than sequences to align
     // besides this thread's) would only wait: one helper is kept even on one core.
     const int helpers = std::min({threads, std::max(2, default_thread_count()), n - 1}) - 1;
-    std::unique_ptr<AlignmentLookahead> lookahead;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const int index = order[k];
-        add_sequence(tree, sequences[index], index, lookahead.get());
-        if (k == 0 && helpers > 0) {
-            std::vector<const char*> texts;
-            for (int i : order) texts.push_back(sequences[i].text);
+    std::size_t k = 0;         // position in the insertion order
+    std::string merged_last;  // the text merged last, with which the next batch's lookahead starts
+    for (std::vector<InputSequence> batch; !(batch = feed.next()).empty();) {
+        std::size_t b = 0;
+        if (k == 0) {
+            add_sequence(tree, batch[0], order[0], nullptr);
+            if (after_each) after_each(1, n, order[0]);
+            merged_last = batch[0].text;
+            b = k = 1;
+        }
+        // The helpers align within the batch only: its texts go with the next one.
+        std::unique_ptr<AlignmentLookahead> lookahead;
+        if (helpers > 0 && b < batch.size()) {
+            std::vector<const char*> texts{merged_last.c_str()};
+            for (std::size_t j = b; j < batch.size(); ++j) texts.push_back(batch[j].text);
             lookahead = std::make_unique<AlignmentLookahead>(tree, std::move(texts), helpers);
         }
-        if (after_each) after_each(static_cast<int>(k) + 1, n, index);
+        for (; b < batch.size(); ++b, ++k) {
+            add_sequence(tree, batch[b], order[k], lookahead.get());
+            if (after_each) after_each(static_cast<int>(k) + 1, n, order[k]);
+        }
+        merged_last = batch.back().text;
     }
+}
+
+void insert_sequences(familytree& tree, const std::vector<InputSequence>& sequences, const InsertionObserver& after_each,
+                      int threads) {
+    HeldSequences feed(sequences);
+    insert_sequences(tree, feed, after_each, threads);
 }
 
 void finish_tree(familytree& tree, int n) {
@@ -124,22 +205,29 @@ void finish_tree(familytree& tree, int n) {
     tree.count_all_nodes();
 }
 
-void build_tree(familytree& tree, const std::vector<InputSequence>& sequences, const InsertionObserver& after_each,
-                int threads) {
+void build_tree(familytree& tree, SequenceFeed& feed, const InsertionObserver& after_each, int threads) {
     tree.Is_human_mtdna();
-    insert_sequences(tree, sequences, after_each, threads);
-    finish_tree(tree, static_cast<int>(sequences.size()));
+    insert_sequences(tree, feed, after_each, threads);
+    finish_tree(tree, feed.count());
 }
 
-std::vector<OutputFileWriter> run_file_writers(const familytree& tree) {
-    // The loci table and the aligned FASTA file are written from the tree a band of columns or
-    // a row at a time, so that no second copy of every aligned row is held.
-    return {
+void build_tree(familytree& tree, const std::vector<InputSequence>& sequences, const InsertionObserver& after_each,
+                int threads) {
+    HeldSequences feed(sequences);
+    build_tree(tree, feed, after_each, threads);
+}
+
+std::vector<OutputFileWriter> run_file_writers(const familytree& tree, bool alignment_files) {
+    std::vector<OutputFileWriter> writers = {
         {tree_file_name, [&tree](OutputFile& out) { tree.save_tree(out); }},
         {dendrogram_file_name, [&tree](OutputFile& out) { tree.print_tree_to_file(out); }},
-        {loci_file_name, [&tree](OutputFile& out) { save_loci_table(tree, out); }},
-        {alignment_file_name, [&tree](OutputFile& out) { save_aligned_fasta(tree, out); }},
     };
+    if (!alignment_files) return writers;
+    // The loci table and the aligned FASTA file are written from the tree a band of columns or
+    // a row at a time, so that no second copy of every aligned row is held.
+    writers.push_back({loci_file_name, [&tree](OutputFile& out) { save_loci_table(tree, out); }});
+    writers.push_back({alignment_file_name, [&tree](OutputFile& out) { save_aligned_fasta(tree, out); }});
+    return writers;
 }
 
 void write_run_files(const std::vector<OutputFileWriter>& writers, const std::string& dir, int threads) {

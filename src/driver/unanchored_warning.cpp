@@ -41,10 +41,10 @@ std::string percent(long part, long whole) { return std::to_string(whole > 0 ? 1
 
 }  // namespace
 
-std::string warn_if_unanchored(const familytree& tree, const DNAdata& input, int index) {
+std::string warn_if_unanchored(const familytree& tree, const DNAdata& input, int index, const char* text) {
     const int reference = input.GetNumSeq() - 2;
     if (index == reference || tree.last_anchored_letters < 0) return "";
-    const std::string_view sequence = input.GetSeq(index);
+    const std::string_view sequence = text != nullptr ? text : input.GetSeq(index);
     const int letters = anchorable_letters(sequence);
     const int anchored = tree.last_anchored_letters;
     if (letters < min_judged_letters || anchored >= min_anchored_share * letters) return "";

@@ -12,5 +12,6 @@ class familytree;
 // sequence. The reference, inserted first, was aligned to nothing and is never named. Returns
 // what the sequence most likely is, as KELDO_quality.tsv flags it: "reversed", "rotated" or
 // "unrelated"; "" when it anchored well, or anchors well against the reference alone (then
-// the sequences before it are at fault, not it).
-std::string warn_if_unanchored(const familytree& tree, const DNAdata& input, int index);
+// the sequences before it are at fault, not it). `text` is the sequence's text, for a store
+// that did not keep it; null: the store's.
+std::string warn_if_unanchored(const familytree& tree, const DNAdata& input, int index, const char* text = nullptr);

@@ -42,6 +42,14 @@ ssize_t read_for_stream(void* cookie, char* bytes, size_t count) {
     }
 }
 
+FileStamp stamp_of(int fd) {
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return {};
+    return {true, static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino),
+            static_cast<long long>(status.st_size),
+            static_cast<long long>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
 bool starts_gzip_member(const unsigned char* bytes, std::size_t count) {
     return count >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b;
 }
@@ -57,6 +65,7 @@ struct InputFile::Gzip {
 InputFile::InputFile(const char* path, const char* kind) : path_(path) {
     const std::string kind_prefix = kind[0] != '\0' ? std::string(kind) + " " : "";
     fd_ = open_readable(path, kind_prefix);
+    stamp_ = stamp_of(fd_);
     try {
         // The format is told by the first two bytes; they stay in the buffer for whoever reads.
         buffer_.resize(read_buffer_size);

@@ -6,6 +6,19 @@
 #include <string>
 #include <vector>
 
+// What a file was when it was opened: whether it can be opened again to give the same bytes
+// (a regular file; a pipe, a terminal or a device reads only once) and, for a regular file,
+// which file it was and its size and time of last change, so that a later opening can tell
+// whether it still holds what was read.
+struct FileStamp {
+    bool regular = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modified_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // A file opened for reading whose bytes arrive decompressed when it holds gzip data. The
 // format is recognised by the file's first bytes, never by its name, so "x.fasta" holding
 // gzip data and "x.fasta.gz" holding plain text both read right. Every failure is thrown as
@@ -31,6 +44,7 @@ public:
     void throw_failure() const;
 
     const std::string& path() const { return path_; }
+    const FileStamp& stamp() const { return stamp_; }
 
 private:
     struct Gzip;
@@ -44,6 +58,7 @@ private:
 
     std::string path_;
     int fd_ = -1;
+    FileStamp stamp_;
     std::vector<unsigned char> buffer_;  // bytes read from the file: taken_ of buffered_ used
     std::size_t buffered_ = 0;
     std::size_t taken_ = 0;

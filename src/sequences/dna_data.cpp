@@ -1,5 +1,6 @@
 #include "sequences/dna_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,10 +16,33 @@ void DNAdata::AddSequence(const char* text, const char* name) {
         throw KeldoError("sequence \"" + std::string(name) + "\" is longer than " + std::to_string(max_length) + " letters");
     seq.assign(nseq, text, length);
     seqname.assign(nseq, name, strnlen(name, name_width - 1));
-    seqlen.resize(nseq + 1);
-    seqlen[nseq] = static_cast<int>(length);
+    record_letters(nseq, text, length);
     ++nseq;
     seqsource.resize(nseq);
+}
+
+const char* DNAdata::GetSeq(int i) const {
+    if (static_cast<std::size_t>(i) < seq.size() && seq[i] != nullptr) return seq[i];
+    for (const HeldText& held : held_)
+        if (held.index == i) return held.text.c_str();
+    return nullptr;
+}
+
+void DNAdata::record_letters(int index, const char* letters, std::size_t length) {
+    const auto at = static_cast<std::size_t>(index);
+    if (at >= seqlen.size()) {
+        seqlen.resize(at + 1, 0);
+        sequnknown.resize(at + 1, 0);
+    }
+    seqlen[at] = static_cast<int>(length);
+    sequnknown[at] = static_cast<int>(std::count(letters, letters + length, 'N'));
+}
+
+void DNAdata::hold_text(int index, const char* letters, std::size_t length) {
+    HeldText& held = held_[older_held_];
+    held.index = index;
+    held.text.assign(letters, length);
+    older_held_ = 1 - older_held_;
 }
 
 void DNAdata::print_sequence(int i) const {
@@ -65,4 +89,5 @@ void DNAdata::Unalign() {
     std::size_t first_length = std::strlen(seq[0]);
     for (int i = 1; i < nseq; ++i) unalign_text(seq[i], seq[0], first_length);
     unalign_text(seq[0], "", 0);
+    for (int i = 0; i < nseq; ++i) record_letters(i, seq[i], std::strlen(seq[i]));
 }

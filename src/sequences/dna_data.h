@@ -5,9 +5,23 @@
 #include <vector>
 
 #include "containers/text_rows.h"
+#include "platform/input_file.h"
 #include "platform/limits.h"
 
+// A FASTA file as the store read it: its path and state then, the indices of its records, and
+// whether their texts were kept.
+struct SourceFile {
+    std::string path;
+    FileStamp stamp;
+    int first = 0;  // index of its first record
+    int count = 0;  // its records
+    bool texts_kept = true;
+};
+
 // A store of named sequences that grows with them: each text and name takes its own size.
+// Where the texts need not all be in memory at once, a store can keep only the names and the
+// counts of the sequences it reads from FASTA files that can be read again (keep_texts off):
+// their texts are then read again when they are needed (SequenceStream).
 class DNAdata {
 public:
     static constexpr int max_sequences = limits::max_sequences;
@@ -15,10 +29,16 @@ public:
     static constexpr int name_width = limits::name_buffer;          // bytes of a name buffer, terminator included
 
     int nseq = 0;
-    std::vector<int> seqlen;        // lengths of sequences added with AddSequence
-    TextRows seq;                   // texts
+    std::vector<int> seqlen;        // letters of each sequence
+    std::vector<int> sequnknown;    // letters N of each sequence
+    TextRows seq;                   // texts; a text not kept is null (see GetSeq)
     TextRows seqname;               // names, at most name_width bytes each, terminator included
     std::vector<std::string> seqsource;  // file each sequence was read from ("" when added directly)
+    std::vector<SourceFile> sourcefiles;  // the FASTA files read, in reading order
+    // Whether the texts of sequences read from regular FASTA files are kept. When off, of those
+    // texts only the last two read are held (for the reference and the root, the last two
+    // sequences of a run); files that cannot be read again (a pipe) keep their texts anyway.
+    bool keep_texts = true;
 
     DNAdata() = default;
     DNAdata(const DNAdata&) = delete;
@@ -30,10 +50,23 @@ public:
     int SequenceDirectoryOpen(const char* dir);
     void AddSequence(const char* text, const char* name);
     int GetNumSeq() const { return nseq; }
-    char* GetSeq(int i) const { return seq[i]; }
+    // The text of sequence i, or null when it was not kept and is not one of the two held.
+    const char* GetSeq(int i) const;
+    // Records the length and the count of N of sequence `index` from its letters.
+    void record_letters(int index, const char* letters, std::size_t length);
+    // Holds the text of sequence `index` in place of the older of the two held.
+    void hold_text(int index, const char* letters, std::size_t length);
     void print_sequence(int i) const;
 
     void Save(const char* path) const;
     void SaveSiteID(const char* path, const int* positions, int first, int last) const;
     void Unalign();
+
+private:
+    struct HeldText {
+        int index = -1;
+        std::string text;
+    };
+    HeldText held_[2];
+    int older_held_ = 0;
 };

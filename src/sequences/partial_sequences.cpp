@@ -1,7 +1,5 @@
 #include "sequences/partial_sequences.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/messages.h"
@@ -20,12 +18,11 @@ std::string describe(const DNAdata& store, int index) {
 }  // namespace
 
 void warn_short_or_masked(const DNAdata& store, int reference_index) {
-    const std::size_t reference_length = std::strlen(store.GetSeq(reference_index));
+    const auto reference_length = static_cast<std::size_t>(store.seqlen[reference_index]);
     for (int i = 0; i < store.GetNumSeq(); ++i) {
         if (i == reference_index) continue;
-        const char* text = store.GetSeq(i);
-        const std::size_t length = std::strlen(text);
-        const auto unknown = static_cast<std::size_t>(std::count(text, text + length, 'N'));
+        const auto length = static_cast<std::size_t>(store.seqlen[i]);
+        const auto unknown = static_cast<std::size_t>(store.sequnknown[i]);
         const bool is_short = 2 * length < reference_length;
         const bool is_masked = 2 * unknown > length;
         if (!is_short && !is_masked) continue;

@@ -101,6 +101,30 @@ TEST(InputEndToEnd, InputsThatDifferInFormOnlyGiveTheSameFiles) {
          "keldo: warning: \"samples.fasta\": " + std::to_string(gap_count) +
              " gap characters '-' removed from its sequences; keldo aligns the letters itself\n"},
         {"gzip in f mode", [&](const ScratchDir& d) { return run_on(d, genomes, "\n", gzipped); }, ""},
+        // The reference and the root read last, from the source itself, are placed first and last.
+        {"reference and root as the last records of the source",
+         [&](const ScratchDir& d) {
+             d.write("all.fasta", fasta_text(genomes.samples) + fasta_text(genomes.reference) + fasta_text(genomes.root));
+             return run_keldo(d, {"f", "all.fasta"});
+         },
+         ""},
+        {"the same in gzip",
+         [&](const ScratchDir& d) {
+             write_gzip_file(d.at("all.fasta.gz"), fasta_text(genomes.samples) + fasta_text(genomes.reference) + fasta_text(genomes.root));
+             return run_keldo(d, {"f", "all.fasta.gz"});
+         },
+         ""},
+        // A pipe reads once: its sequences are kept rather than read again.
+        {"source through a pipe",
+         [&](const ScratchDir& d) {
+             d.write("samples.txt", fasta_text(genomes.samples));
+             plain(d, "reference.fasta", fasta_text(genomes.reference));
+             plain(d, "root.fasta", fasta_text(genomes.root));
+             return keldo_run::run_shell(d, "mkfifo pipe && { cat samples.txt >pipe & } && " +
+                                                keldo_run::program_command(KELDO_BINARY, {"f", "pipe", "reference.fasta", "root.fasta"}) +
+                                                " </dev/null");
+         },
+         ""},
         {"d mode with .fasta and .fasta.gz files",
          [&](const ScratchDir& d) {
              std::filesystem::create_directory(d.path() / "in");
@@ -173,6 +197,13 @@ TEST(InputEndToEnd, BrokenInputsGiveOneErrorLineAndNoFiles) {
         return text;
     };
     const std::string first = genomes.samples[0].name;
+    // A fault in the last record, after good ones: the run stops before any file is written.
+    const std::size_t fault_at = samples.find('\n', samples.find('\n', samples.find(genomes.samples[2].name)) + 1) + 11;
+    const std::string faulty_last = samples.substr(0, fault_at) + "7" + samples.substr(fault_at);
+    const auto fault_at_offset = static_cast<std::ptrdiff_t>(fault_at);
+    const std::string last_line = std::to_string(std::count(samples.begin(), samples.begin() + fault_at_offset, '\n') + 1);
+    const std::string last_fault = "\"samples.fasta\": sequence 2 \"" + genomes.samples[2].name + "\" holds '7' at line " +
+                                   last_line + ", column 11: a sequence holds only letters";
     const struct {
         const char* what;
         std::function<void(const ScratchDir&)> prepare;
@@ -195,6 +226,9 @@ TEST(InputEndToEnd, BrokenInputsGiveOneErrorLineAndNoFiles) {
         {"tree-file delimiter", [&](const ScratchDir& d) { d.write("samples.fasta", with_byte(":")); }, {},
          "\"samples.fasta\": sequence 0 \"" + first + "\" holds ':' at line 3, column 11: a sequence holds only letters (A-Z: "
          "bases and IUPAC codes), '-', spaces and line ends"},
+        {"bad record after good ones", [&](const ScratchDir& d) { d.write("samples.fasta", faulty_last); }, {}, last_fault},
+        {"bad record after good ones, gzip", [&](const ScratchDir& d) { write_gzip_file(d.at("samples.fasta"), faulty_last); }, {},
+         last_fault},
         {"control byte", [&](const ScratchDir& d) { d.write("samples.fasta", with_byte("\x1b")); }, {},
          "\"samples.fasta\": sequence 0 \"" + first + "\" holds '\\x1b' at line 3, column 11: a sequence holds only letters "
          "(A-Z: bases and IUPAC codes), '-', spaces and line ends"},
