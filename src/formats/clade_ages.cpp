@@ -60,10 +60,10 @@ bool dated_position(int position) {
     return position != 16182 && position != 16183 && position != 16194 && position != 16519;
 }
 
-std::vector<int> dated_branch_substitutions(const RunTree& tree, const std::vector<VariantProfile>& profiles) {
+std::vector<int> dated_branch_substitutions(const RunTree& tree, const ProfileTree& profiles) {
     std::vector<PositionStates> states;
     states.reserve(profiles.size());
-    for (const VariantProfile& profile : profiles) states.push_back(position_states(profile));
+    for (int node = 0; node < profiles.size(); ++node) states.push_back(position_states(profiles.profile(node)));
     std::vector<int> counts(tree.nodes.size(), 0);
     for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
         const int parent = tree.nodes[node].parent;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "formats/run_tree.h"
-#include "variants/profile.h"
+#include "variants/profile_tree.h"
 
 class RunProfiles;
 struct RunHaplogroups;
@@ -26,7 +26,7 @@ struct RunHaplogroups;
 bool dated_position(int position);
 
 // The dated substitutions of the branch above every node (0 at the root), by node index.
-std::vector<int> dated_branch_substitutions(const RunTree& tree, const std::vector<VariantProfile>& profiles);
+std::vector<int> dated_branch_substitutions(const RunTree& tree, const ProfileTree& profiles);
 
 // Rho and its standard error for one node.
 struct RhoStatistic {

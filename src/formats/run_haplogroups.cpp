@@ -2,7 +2,6 @@
 
 #include "formats/haplogroup_calls.h"
 #include "formats/node_profiles.h"
-#include "variants/phylotree_notation.h"
 #include "haplogroups/bundled_phylotree.h"
 #include "haplogroups/mutation_keys.h"
 #include "haplogroups/top_level.h"
@@ -27,11 +26,11 @@ std::vector<int> classified_inputs(const RunTree& tree) {
     return inputs;
 }
 
-SampleMutations mutations_of(const RunTree& tree, int input, const VariantProfile& profile) {
-    SampleMutations sample{tree.samples[input].name, {}, {}};
-    for (const Difference& d : profile.differences) sample.tokens.push_back(phylotree_token(d));
-    for (const MissingRange& r : profile.missing) sample.missing.emplace_back(r.first, r.last);
-    return sample;
+std::vector<int> nodes_of(const RunTree& tree, const std::vector<int>& inputs) {
+    std::vector<int> nodes;
+    nodes.reserve(inputs.size());
+    for (int input : inputs) nodes.push_back(tree.node_of_input[input]);
+    return nodes;
 }
 
 }  // namespace
@@ -39,12 +38,9 @@ SampleMutations mutations_of(const RunTree& tree, int input, const VariantProfil
 RunHaplogroups classify_run(const RunTree& tree, RunProfiles& run_profiles) {
     require_rcrs_coordinates(tree);
     const Phylotree& phylotree = bundled_phylotree();
-    const std::vector<VariantProfile>& profiles = run_profiles.at(IndelPlacement::three_prime);
+    const ProfileTree& profiles = run_profiles.at(IndelPlacement::three_prime);
     const std::vector<int> inputs = classified_inputs(tree);
-    std::vector<SampleMutations> samples;
-    samples.reserve(inputs.size());
-    for (int input : inputs) samples.push_back(mutations_of(tree, input, profiles[tree.node_of_input[input]]));
-    const HaplogroupCalls calls = call_haplogroups(phylotree, samples);
+    const HaplogroupCalls calls = call_haplogroups(phylotree, profiles, nodes_of(tree, inputs));
 
     RunHaplogroups run;
     run.by_input.resize(tree.samples.size());
