@@ -119,7 +119,7 @@ void write_newick(const RunTree& tree, RunProfiles& profiles, std::ostream& out,
 }
 
 void write_index_newick(const RunTree& tree, std::ostream& out) {
-    const std::vector<VariantProfile> no_comments;
+    const ProfileTree no_comments;
     NewickWriter(tree, NewickStyle::indices, no_comments, out, nullptr).write();
 }
 
