@@ -36,9 +36,10 @@ HaplogroupCalls call_haplogroups(const Phylotree& tree, const ProfileTree& profi
 }
 
 std::vector<std::string> haplogroup_summary_lines(const Phylotree& tree, const std::vector<std::string>& names,
-                                                  const HaplogroupCalls& calls, const std::vector<SplitHaplogroup>& splits) {
+                                                  const std::vector<HaplogroupId>& ids, const std::vector<double>& scores,
+                                                  const std::vector<SplitHaplogroup>& splits) {
     std::vector<HaplogroupCall> plain;
-    plain.reserve(calls.ids.size());
-    for (std::size_t i = 0; i < calls.ids.size(); ++i) plain.push_back({calls.ids[i], calls.calls[i].score, {}, {}});
+    plain.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) plain.push_back({ids[i], scores[i], {}, {}});
     return haplogroup_summary(tree, names, plain, splits);
 }

@@ -19,6 +19,7 @@ struct HaplogroupCalls {
 // Classifies the given nodes against `tree` from their differences from rCRS, one at a time.
 HaplogroupCalls call_haplogroups(const Phylotree& tree, const ProfileTree& profiles, const std::vector<int>& nodes);
 
-// The end-of-run summary lines for the given samples (names and calls in parallel).
+// The end-of-run summary lines for the given samples (names, haplogroups and scores in parallel).
 std::vector<std::string> haplogroup_summary_lines(const Phylotree& tree, const std::vector<std::string>& names,
-                                                  const HaplogroupCalls& calls, const std::vector<SplitHaplogroup>& splits);
+                                                  const std::vector<HaplogroupId>& ids, const std::vector<double>& scores,
+                                                  const std::vector<SplitHaplogroup>& splits);

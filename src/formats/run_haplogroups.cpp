@@ -1,5 +1,7 @@
 #include "formats/run_haplogroups.h"
 
+#include <utility>
+
 #include "formats/haplogroup_calls.h"
 #include "formats/node_profiles.h"
 #include "haplogroups/bundled_phylotree.h"
@@ -40,7 +42,7 @@ RunHaplogroups classify_run(const RunTree& tree, RunProfiles& run_profiles) {
     const Phylotree& phylotree = bundled_phylotree();
     const ProfileTree& profiles = run_profiles.at(IndelPlacement::three_prime);
     const std::vector<int> inputs = classified_inputs(tree);
-    const HaplogroupCalls calls = call_haplogroups(phylotree, profiles, nodes_of(tree, inputs));
+    HaplogroupCalls calls = call_haplogroups(phylotree, profiles, nodes_of(tree, inputs));
 
     RunHaplogroups run;
     run.by_input.resize(tree.samples.size());
@@ -48,7 +50,7 @@ RunHaplogroups classify_run(const RunTree& tree, RunProfiles& run_profiles) {
     sample_tree.haplogroup.resize(tree.nodes.size());
     for (const RunNode& node : tree.nodes) sample_tree.parent.push_back(node.parent);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        run.by_input[inputs[i]] = calls.calls[i];
+        run.by_input[inputs[i]] = std::move(calls.calls[i]);
         sample_tree.haplogroup[tree.node_of_input[inputs[i]]] = calls.ids[i];
     }
 
@@ -60,14 +62,16 @@ RunHaplogroups classify_run(const RunTree& tree, RunProfiles& run_profiles) {
     const std::vector<SplitHaplogroup> splits = find_split_haplogroups(phylotree, sample_tree);
     for (const SplitHaplogroup& split : splits) run.split.push_back(phylotree.name(split.haplogroup));
 
+    // The summary counts the samples only; their calls' lists of mutations are not copied.
     std::vector<std::string> names;
-    HaplogroupCalls sample_calls;
+    std::vector<HaplogroupId> ids;
+    std::vector<double> scores;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (tree.role(inputs[i]) != SampleRole::sample) continue;
         names.push_back(tree.samples[inputs[i]].name);
-        sample_calls.calls.push_back(calls.calls[i]);
-        sample_calls.ids.push_back(calls.ids[i]);
+        ids.push_back(calls.ids[i]);
+        scores.push_back(run.by_input[inputs[i]]->score);
     }
-    run.summary = haplogroup_summary_lines(phylotree, names, sample_calls, splits);
+    run.summary = haplogroup_summary_lines(phylotree, names, ids, scores, splits);
     return run;
 }
