@@ -21,12 +21,8 @@ public:
     int size() const { return static_cast<int>(parents_.size()); }
 
 private:
-    // Where a difference or a missing range stands in a profile: profiles hold at most one of
-    // each key, in key order (a substitution or a deletion at a position before the insertion
-    // after it).
+    // Where a difference or a missing range stands in a profile (see profile_tree.cpp).
     using Key = std::pair<int, int>;
-    static Key key_of(const Difference& difference);
-    static Key key_of(const MissingRange& range) { return {range.first, 0}; }
 
     template <typename Item>
     struct Changes {
