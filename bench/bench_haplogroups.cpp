@@ -56,12 +56,6 @@ std::vector<std::string> lines_of(const std::string& path) {
     return lines;
 }
 
-// HaploGrep 2 writes the prime of M4''67 as a double quote; the bundled tree writes M4'67.
-std::string bundled_spelling(std::string name) {
-    std::replace(name.begin(), name.end(), '"', '\'');
-    return name;
-}
-
 // The 1000 Genomes phase 3 HaploGrep report: input profile (last column), range, HaploGrep's call.
 std::vector<Sample> phase3_samples() {
     const std::string path = data_dir + "/raw/1kGP_P3_ALL_chrMT_haplogroups_extended.txt";
@@ -71,7 +65,7 @@ std::vector<Sample> phase3_samples() {
         const std::vector<std::string> fields = split(lines[i], '\t');
         Sample sample;
         sample.name = fields[0];
-        sample.haplogrep_call = bundled_spelling(fields[2]);
+        sample.haplogrep_call = fields[2];
         sample.haplogrep_quality = std::stod(fields[4]);
         sample.profile = SampleProfile(split_tokens(fields.back()), parse_ranges(fields[1], path), path + ", " + fields[0]);
         samples.push_back(std::move(sample));
@@ -91,7 +85,7 @@ std::vector<Sample> haplogroup_profiles() {
             if (!fields[i].empty() && fields[i].back() != '!') mutations.push_back(fields[i]);
         Sample sample;
         sample.name = fields[0];
-        sample.haplogrep_call = bundled_spelling(fields[0]);
+        sample.haplogrep_call = fields[0];
         sample.profile = SampleProfile(mutations, parse_ranges(fields[1], path), path + ", " + fields[0]);
         samples.push_back(std::move(sample));
     }

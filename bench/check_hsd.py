@@ -7,6 +7,12 @@ Profiles are compared as sets of polymorphisms, deletion runs per position. Posi
 (the rCRS placeholder, which keldo reports as no mutation) is left out on both sides. Prints
 the share of identical profiles, every differing sample (whether both profiles give the same
 sequence) and every remaining difference, by kind.
+
+With the reference, each differing sample's stretch (the positions from its first to its last
+differing token, widened by 30 on each side) is looked up in every report profile: when the
+report writes the same letters of that stretch in more than one way, no rule that reads the
+sequence around a change can give the report's notation for all of them, and the ways are
+listed with their samples.
 """
 import collections
 import re
@@ -52,6 +58,41 @@ def apply(reference, tokens):
     return "".join(letters[p] + inserted[p] for p in range(1, len(reference) + 1))
 
 
+WINDOW = 30
+
+
+def position_of(token):
+    return int(re.match(r"\d+", token).group())
+
+
+def local(reference, tokens, first, last):
+    """The letters a profile gives at positions first..last (its tokens there applied), and
+    those tokens."""
+    inside = sorted((t for t in tokens if first <= position_of(t) <= last), key=lambda t: (position_of(t), t))
+    letters = {p: reference[p - 1] for p in range(first, last + 1)}
+    inserted = collections.defaultdict(str)
+    for t in inside:
+        m = re.fullmatch(r"(\d+)\.(\d+)([ACGT]+)", t)
+        if m:
+            inserted[int(m.group(1))] += m.group(3)
+        else:
+            letters[position_of(t)] = "" if t.endswith("d") else t[-1]
+    return "".join(letters[p] + inserted[p] for p in range(first, last + 1)), " ".join(inside)
+
+
+def contradictions(reference, theirs, sample, tokens):
+    """Every way the report writes the letters of the sample's stretch around `tokens`."""
+    first = max(1, min(map(position_of, tokens)) - WINDOW)
+    last = min(len(reference), max(map(position_of, tokens)) + WINDOW)
+    letters, _ = local(reference, theirs[sample], first, last)
+    ways = collections.defaultdict(list)
+    for other, profile_of in theirs.items():
+        other_letters, notation = local(reference, profile_of, first, last)
+        if other_letters == letters:
+            ways[notation].append(other)
+    return first, last, ways
+
+
 def main():
     ours = {}
     with open(sys.argv[1]) as f:
@@ -77,6 +118,12 @@ def main():
         for s in differing:
             outcome = "same sequence" if apply(reference, ours[s]) == apply(reference, theirs[s]) else "different sequence"
             print(f"{outcome}: {s}: keldo {sorted(ours[s] - theirs[s])} report {sorted(theirs[s] - ours[s])}")
+            first, last, ways = contradictions(reference, theirs, s, ours[s] ^ theirs[s])
+            if len(ways) > 1:
+                print(f"  the report writes these letters of {first}-{last} in {len(ways)} ways:")
+                for notation, samples in sorted(ways.items(), key=lambda x: -len(x[1])):
+                    shown = " ".join(samples[:6]) + (" ..." if len(samples) > 6 else "")
+                    print(f"    {len(samples):4d}  [{notation}]  {shown}")
     for s in common:
         for t in sorted(ours[s] - theirs[s]):
             kinds[("only keldo", kind(t), t)] += 1

@@ -161,11 +161,11 @@ bool synonymous_change(int position, char letter, const std::function<char(int)>
     return in_gene;
 }
 
-std::vector<int> dated_branch_substitutions(const RunTree& tree, const std::vector<VariantProfile>& profiles,
+std::vector<int> dated_branch_substitutions(const RunTree& tree, const ProfileTree& profiles,
                                             AgeClock clock, const std::string& reference) {
     std::vector<PositionStates> states;
     states.reserve(profiles.size());
-    for (const VariantProfile& profile : profiles) states.push_back(position_states(profile));
+    for (int node = 0; node < profiles.size(); ++node) states.push_back(position_states(profiles.profile(node)));
     std::vector<int> counts(tree.nodes.size(), 0);
     for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
         const int parent = tree.nodes[node].parent;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formats/run_tree.h"
-#include "variants/profile.h"
+#include "variants/profile_tree.h"
 
 class RunProfiles;
 struct RunHaplogroups;
@@ -43,7 +43,7 @@ bool synonymous_change(int position, char letter, const std::function<char(int)>
 // The dated substitutions of the branch above every node (0 at the root), by node index; with
 // the synonymous clock only the synonymous ones, judged in the codons of the branch's upper
 // end. `reference` holds the reference's letters.
-std::vector<int> dated_branch_substitutions(const RunTree& tree, const std::vector<VariantProfile>& profiles,
+std::vector<int> dated_branch_substitutions(const RunTree& tree, const ProfileTree& profiles,
                                             AgeClock clock = AgeClock::whole_genome, const std::string& reference = "");
 
 // Rho and its standard error for one node.

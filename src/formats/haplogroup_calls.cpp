@@ -7,30 +7,28 @@
 
 namespace {
 
-std::string range_text(const PositionRange& range) {
+std::string range_text(const MissingRange& range) {
     return range.first == range.last ? std::to_string(range.first)
                                      : std::to_string(range.first) + "-" + std::to_string(range.last);
 }
 
 }  // namespace
 
-HaplogroupCalls call_haplogroups(const Phylotree& tree, const std::vector<SampleMutations>& samples) {
+HaplogroupCalls call_haplogroups(const Phylotree& tree, const ProfileTree& profiles, const std::vector<int>& nodes) {
     const HaplogroupClassifier classifier(tree);
     HaplogroupCalls out;
-    out.calls.reserve(samples.size());
-    out.ids.reserve(samples.size());
-    for (const SampleMutations& sample : samples) {
-        std::vector<PositionRange> missing;
-        for (const auto& [first, last] : sample.missing) missing.push_back({first, last});
-        const SampleProfile profile(sample.tokens, covered_outside(missing), "sequence " + sample.name);
-        HaplogroupCall call = classifier.classify(profile);
+    out.calls.reserve(nodes.size());
+    out.ids.reserve(nodes.size());
+    for (const int node : nodes) {
+        const VariantProfile sample = profiles.profile(node);
+        HaplogroupCall call = classifier.classify(SampleProfile(sample));
         SampleHaplogroup named;
         named.haplogroup = tree.name(call.haplogroup);
         named.top_level = top_level_haplogroup(named.haplogroup);
         named.score = call.score;
         named.missing = std::move(call.missing);
         named.private_found = std::move(call.private_found);
-        for (const PositionRange& range : missing) named.missing_ranges.push_back(range_text(range));
+        for (const MissingRange& range : sample.missing) named.missing_ranges.push_back(range_text(range));
         out.calls.push_back(std::move(named));
         out.ids.push_back(call.haplogroup);
     }
@@ -38,9 +36,10 @@ HaplogroupCalls call_haplogroups(const Phylotree& tree, const std::vector<Sample
 }
 
 std::vector<std::string> haplogroup_summary_lines(const Phylotree& tree, const std::vector<std::string>& names,
-                                                  const HaplogroupCalls& calls, const std::vector<SplitHaplogroup>& splits) {
+                                                  const std::vector<HaplogroupId>& ids, const std::vector<double>& scores,
+                                                  const std::vector<SplitHaplogroup>& splits) {
     std::vector<HaplogroupCall> plain;
-    plain.reserve(calls.ids.size());
-    for (std::size_t i = 0; i < calls.ids.size(); ++i) plain.push_back({calls.ids[i], calls.calls[i].score, {}, {}});
+    plain.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) plain.push_back({ids[i], scores[i], {}, {}});
     return haplogroup_summary(tree, names, plain, splits);
 }

@@ -24,19 +24,19 @@ std::string reference_row(const RunTree& tree) {
 // A node's row differs from its parent's in the few columns of its branch, so the columns
 // that differ from the reference are kept up to date along the walk instead of being found
 // by reading every row in full.
-std::vector<VariantProfile> node_profiles(const RunTree& tree, IndelPlacement placement) {
+ProfileTree node_profiles(const RunTree& tree, IndelPlacement placement) {
     const ReferenceRow reference(reference_row(tree));
     UnplainColumns unplain(reference);
-    std::vector<VariantProfile> profiles(tree.nodes.size());
+    ProfileTree profiles;
     for_each_row_with_changes(tree, [&](int node, std::string_view row, std::span<const RunMarker> changes) {
         if (node == 0) unplain.reset(row);
         else unplain.update(row, changes);
-        profiles[node] = compare_to_reference(reference, row, unplain.list(), placement, phylotree_variants());
+        profiles.add(tree.nodes[node].parent, compare_to_reference(reference, row, unplain.list(), placement, phylotree_variants()));
     });
     return profiles;
 }
 
-const std::vector<VariantProfile>& RunProfiles::at(IndelPlacement placement) {
+const ProfileTree& RunProfiles::at(IndelPlacement placement) {
     const std::lock_guard<std::mutex> lock(computing_);
     auto& slot = placement == IndelPlacement::three_prime ? three_prime_ : five_prime_;
     if (!slot) slot = node_profiles(tree_, placement);

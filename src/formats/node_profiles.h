@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "variants/profile.h"
+#include "variants/profile_tree.h"
 #include "formats/run_tree.h"
 
 // The reference's row of the frame ("" when the run has no reference node).
@@ -15,18 +16,18 @@ std::string reference_row(const RunTree& tree);
 const NamedVariants& phylotree_variants();
 
 // Every node's profile against the reference, by node index.
-std::vector<VariantProfile> node_profiles(const RunTree& tree, IndelPlacement placement);
+ProfileTree node_profiles(const RunTree& tree, IndelPlacement placement);
 
 // The profiles of a run's nodes for several writers: each placement is computed once, when
 // first asked for, also when writers on several threads ask at once. The tree must outlive it.
 class RunProfiles {
 public:
     explicit RunProfiles(const RunTree& tree) : tree_(tree) {}
-    const std::vector<VariantProfile>& at(IndelPlacement placement);
+    const ProfileTree& at(IndelPlacement placement);
 
 private:
     const RunTree& tree_;
     std::mutex computing_;
-    std::optional<std::vector<VariantProfile>> three_prime_;
-    std::optional<std::vector<VariantProfile>> five_prime_;
+    std::optional<ProfileTree> three_prime_;
+    std::optional<ProfileTree> five_prime_;
 };

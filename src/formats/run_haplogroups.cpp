@@ -1,8 +1,9 @@
 #include "formats/run_haplogroups.h"
 
+#include <utility>
+
 #include "formats/haplogroup_calls.h"
 #include "formats/node_profiles.h"
-#include "variants/phylotree_notation.h"
 #include "haplogroups/bundled_phylotree.h"
 #include "haplogroups/mutation_keys.h"
 #include "haplogroups/top_level.h"
@@ -27,11 +28,11 @@ std::vector<int> classified_inputs(const RunTree& tree) {
     return inputs;
 }
 
-SampleMutations mutations_of(const RunTree& tree, int input, const VariantProfile& profile) {
-    SampleMutations sample{tree.samples[input].name, {}, {}};
-    for (const Difference& d : profile.differences) sample.tokens.push_back(phylotree_token(d));
-    for (const MissingRange& r : profile.missing) sample.missing.emplace_back(r.first, r.last);
-    return sample;
+std::vector<int> nodes_of(const RunTree& tree, const std::vector<int>& inputs) {
+    std::vector<int> nodes;
+    nodes.reserve(inputs.size());
+    for (int input : inputs) nodes.push_back(tree.node_of_input[input]);
+    return nodes;
 }
 
 }  // namespace
@@ -39,12 +40,9 @@ SampleMutations mutations_of(const RunTree& tree, int input, const VariantProfil
 RunHaplogroups classify_run(const RunTree& tree, RunProfiles& run_profiles) {
     require_rcrs_coordinates(tree);
     const Phylotree& phylotree = bundled_phylotree();
-    const std::vector<VariantProfile>& profiles = run_profiles.at(IndelPlacement::three_prime);
+    const ProfileTree& profiles = run_profiles.at(IndelPlacement::three_prime);
     const std::vector<int> inputs = classified_inputs(tree);
-    std::vector<SampleMutations> samples;
-    samples.reserve(inputs.size());
-    for (int input : inputs) samples.push_back(mutations_of(tree, input, profiles[tree.node_of_input[input]]));
-    const HaplogroupCalls calls = call_haplogroups(phylotree, samples);
+    HaplogroupCalls calls = call_haplogroups(phylotree, profiles, nodes_of(tree, inputs));
 
     RunHaplogroups run;
     run.by_input.resize(tree.samples.size());
@@ -52,7 +50,7 @@ RunHaplogroups classify_run(const RunTree& tree, RunProfiles& run_profiles) {
     sample_tree.haplogroup.resize(tree.nodes.size());
     for (const RunNode& node : tree.nodes) sample_tree.parent.push_back(node.parent);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        run.by_input[inputs[i]] = calls.calls[i];
+        run.by_input[inputs[i]] = std::move(calls.calls[i]);
         sample_tree.haplogroup[tree.node_of_input[inputs[i]]] = calls.ids[i];
     }
 
@@ -64,14 +62,16 @@ RunHaplogroups classify_run(const RunTree& tree, RunProfiles& run_profiles) {
     const std::vector<SplitHaplogroup> splits = find_split_haplogroups(phylotree, sample_tree);
     for (const SplitHaplogroup& split : splits) run.split.push_back(phylotree.name(split.haplogroup));
 
+    // The summary counts the samples only; their calls' lists of mutations are not copied.
     std::vector<std::string> names;
-    HaplogroupCalls sample_calls;
+    std::vector<HaplogroupId> ids;
+    std::vector<double> scores;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (tree.role(inputs[i]) != SampleRole::sample) continue;
         names.push_back(tree.samples[inputs[i]].name);
-        sample_calls.calls.push_back(calls.calls[i]);
-        sample_calls.ids.push_back(calls.ids[i]);
+        ids.push_back(calls.ids[i]);
+        scores.push_back(run.by_input[inputs[i]]->score);
     }
-    run.summary = haplogroup_summary_lines(phylotree, names, sample_calls, splits);
+    run.summary = haplogroup_summary_lines(phylotree, names, ids, scores, splits);
     return run;
 }

@@ -171,15 +171,16 @@ private:
 };
 
 // The samples' inputs, with their heteroplasmies read from their rows.
-std::vector<SampleInput> sample_inputs(const RunTree& tree, const std::vector<VariantProfile>& profiles) {
+std::vector<SampleInput> sample_inputs(const RunTree& tree, const ProfileTree& profiles) {
     std::vector<SampleInput> samples;
     std::vector<int> slot(tree.nodes.size(), -1);
     for (int input = 0; input < static_cast<int>(tree.samples.size()); ++input) {
         const int node = tree.node_of_input[input];
         if (node < 0 || tree.role(input) != SampleRole::sample) continue;
         SampleInput sample{input, {}, {}, {}};
-        for (const Difference& d : profiles[node].differences) sample.tokens.push_back(phylotree_token(d));
-        for (const MissingRange& r : profiles[node].missing) sample.missing.push_back({r.first, r.last});
+        const VariantProfile profile = profiles.profile(node);
+        for (const Difference& d : profile.differences) sample.tokens.push_back(phylotree_token(d));
+        for (const MissingRange& r : profile.missing) sample.missing.push_back({r.first, r.last});
         slot[node] = static_cast<int>(samples.size());
         samples.push_back(std::move(sample));
     }

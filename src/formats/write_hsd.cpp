@@ -8,13 +8,13 @@
 // empty or "?" haplogroup column and classifies the sample itself. The reference and the
 // root are written too, so that every input sequence can be classified.
 void write_hsd(const RunTree& tree, RunProfiles& run_profiles, std::ostream& out, const RunHaplogroups* haplogroups) {
-    const std::vector<VariantProfile>& profiles = run_profiles.at(IndelPlacement::three_prime);
+    const ProfileTree& profiles = run_profiles.at(IndelPlacement::three_prime);
     const int length = static_cast<int>(ungapped_reference(reference_row(tree)).size());
     out << "SampleID\tRange\tHaplogroup\tPolymorphisms\n";
     for (int input = 0; input < static_cast<int>(tree.samples.size()); ++input) {
         const int node = tree.node_of_input[input];
         if (node < 0) continue;
-        const VariantProfile& profile = profiles[node];
+        const VariantProfile profile = profiles.profile(node);
         const bool called = haplogroups != nullptr && haplogroups->by_input[input].has_value();
         out << tsv_field(tree.samples[input].name) << '\t' << covered_range(profile.missing, length) << '\t'
             << (called ? haplogroups->by_input[input]->haplogroup : std::string("?"));

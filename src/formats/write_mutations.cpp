@@ -29,7 +29,7 @@ void write_row(std::ostream& out, const std::string& id, const std::string& name
 // haplogroups, a sample's row carries its call and a node's row the name of its clade.
 void write_mutations_tsv(const RunTree& tree, RunProfiles& run_profiles, std::ostream& out,
                          const RunHaplogroups* haplogroups) {
-    const std::vector<VariantProfile>& profiles = run_profiles.at(IndelPlacement::three_prime);
+    const ProfileTree& profiles = run_profiles.at(IndelPlacement::three_prime);
     const auto children = tree.children();
     const std::string none;
     auto call_of = [&](int input) -> const std::string* {
@@ -46,13 +46,14 @@ void write_mutations_tsv(const RunTree& tree, RunProfiles& run_profiles, std::os
     out << "id\tname\trole\tmutations\tmissing" << (haplogroups ? "\thaplogroup" : "") << (supports ? "\tsupport\n" : "\n");
     for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
         const RunNode& node = tree.nodes[i];
+        const VariantProfile profile = profiles.profile(static_cast<int>(i));
         if (node.input >= 0) {
             const std::string& name = tree.samples[node.input].name;
-            write_row(out, name, name, role_of_node(tree, node), profiles[i], call_of(node.input), supports ? &none : nullptr);
+            write_row(out, name, name, role_of_node(tree, node), profile, call_of(node.input), supports ? &none : nullptr);
         }
         if (node.input < 0 || !children[i].empty()) {
             const std::string support = support_of(node);
-            write_row(out, node.id, "", "inner", profiles[i], clade_of(i), supports ? &support : nullptr);
+            write_row(out, node.id, "", "inner", profile, clade_of(i), supports ? &support : nullptr);
         }
     }
 }

@@ -18,7 +18,7 @@ enum class NewickStyle { exchange, indices };
 
 class NewickWriter {
 public:
-    NewickWriter(const RunTree& tree, NewickStyle style, const std::vector<VariantProfile>& profiles, std::ostream& out,
+    NewickWriter(const RunTree& tree, NewickStyle style, const ProfileTree& profiles, std::ostream& out,
                  const RunHaplogroups* haplogroups, const CladeAges* ages = nullptr)
         : tree_(tree),
           style_(style),
@@ -85,7 +85,7 @@ private:
         const RunNode& n = tree_.nodes[node];
         std::string comment;
         if (n.parent >= 0 && style_ == NewickStyle::exchange) {
-            const auto changes = branch_changes(profiles_[n.parent], profiles_[node], reference_);
+            const auto changes = branch_changes(profiles_.profile(n.parent), profiles_.profile(node), reference_);
             for (std::size_t i = 0; i < changes.size(); ++i) comment += (i ? "," : "mutations={") + changes[i];
             if (!changes.empty()) comment += '}';
         }
@@ -107,7 +107,7 @@ private:
     const CladeAges* ages_;
     std::ostream& out_;
     std::vector<std::vector<int>> children_;
-    const std::vector<VariantProfile>& profiles_;
+    const ProfileTree& profiles_;
     std::string reference_;
 };
 
@@ -119,7 +119,7 @@ void write_newick(const RunTree& tree, RunProfiles& profiles, std::ostream& out,
 }
 
 void write_index_newick(const RunTree& tree, std::ostream& out) {
-    const std::vector<VariantProfile> no_comments;
+    const ProfileTree no_comments;
     NewickWriter(tree, NewickStyle::indices, no_comments, out, nullptr).write();
 }
 

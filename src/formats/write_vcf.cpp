@@ -95,29 +95,30 @@ Header make_header(const RunTree& tree, const std::vector<int>& columns, int len
 // own library, builds the header and the records and formats them as text. A sample whose
 // letters under a record's reference letters are N or an ambiguity code gets "." there.
 void write_vcf(const RunTree& tree, RunProfiles& run_profiles, std::ostream& out) {
-    const std::vector<VariantProfile>& profiles = run_profiles.at(IndelPlacement::five_prime);
+    const ProfileTree& profiles = run_profiles.at(IndelPlacement::five_prime);
     const std::string reference = ungapped_reference(reference_row(tree));
     std::vector<int> columns;  // input indices with a node, in input order
     for (int input = 0; input < static_cast<int>(tree.samples.size()); ++input)
         if (tree.node_of_input[input] >= 0) columns.push_back(input);
 
     std::map<Allele, std::vector<int>> carriers;  // allele -> column numbers
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
-        for (const Difference& d : profiles[tree.node_of_input[columns[c]]].differences) {
+    std::vector<std::pair<int, std::vector<MissingRange>>> with_missing;  // column number, its missing ranges
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        VariantProfile profile = profiles.profile(tree.node_of_input[columns[c]]);
+        for (const Difference& d : profile.differences) {
             if (d.kind == Difference::Kind::deletion && d.position + static_cast<int>(d.bases.size()) > static_cast<int>(reference.size()) &&
                 d.position == 1)
                 continue;  // the whole reference deleted: nothing to anchor it to
             carriers[vcf_allele(d, reference)].push_back(c);
         }
+        if (!profile.missing.empty()) with_missing.emplace_back(c, std::move(profile.missing));
+    }
 
     const Header header = make_header(tree, columns, static_cast<int>(reference.size()));
     Text text;
     check(bcf_hdr_format(header.get(), 0, text.get()) == 0, "write the header");
     out << text.view();
 
-    std::vector<int> with_missing;  // column numbers
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
-        if (!profiles[tree.node_of_input[columns[c]]].missing.empty()) with_missing.push_back(c);
     const Record record(bcf_init());
     check(record != nullptr, "start a record");
     const int chrM = bcf_hdr_name2id(header.get(), "chrM");
@@ -128,8 +129,8 @@ void write_vcf(const RunTree& tree, RunProfiles& run_profiles, std::ostream& out
     for (const auto& [allele, who] : carriers) {
         std::fill(genotypes.begin(), genotypes.end(), bcf_gt_unphased(0));
         const int last = allele.pos + static_cast<int>(allele.ref.size()) - 1;
-        for (const int c : with_missing)
-            if (misses(profiles[tree.node_of_input[columns[c]]].missing, allele.pos, last)) genotypes[c] = bcf_gt_missing;
+        for (const auto& [c, missing] : with_missing)
+            if (misses(missing, allele.pos, last)) genotypes[c] = bcf_gt_missing;
         for (const int c : who) genotypes[c] = bcf_gt_unphased(1);
         bcf_clear(record.get());
         record->rid = chrM;

@@ -71,6 +71,26 @@ std::vector<std::string> mutation_keys(std::string_view token, std::string_view 
     return keys;
 }
 
+std::vector<std::string> mutation_keys(const Difference& difference) {
+    const std::string anchor = std::to_string(difference.position);
+    std::vector<std::string> keys;
+    switch (difference.kind) {
+    case Difference::Kind::substitution:
+        keys.push_back(anchor + difference.bases);
+        break;
+    case Difference::Kind::insertion:
+        if (difference.position < 1) break;
+        for (std::size_t i = 0; i < difference.bases.size(); ++i)
+            keys.push_back(anchor + "." + std::to_string(i + 1) + difference.bases[i]);
+        break;
+    case Difference::Kind::deletion:
+        for (std::size_t i = 0; i < difference.bases.size(); ++i)
+            keys.push_back(std::to_string(difference.position + static_cast<int>(i)) + "d");
+        break;
+    }
+    return keys;
+}
+
 int key_position(std::string_view key) {
     int position = 0;
     take_number(key, position);

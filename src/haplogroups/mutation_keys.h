@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "variants/profile.h"
+
 // Mutations relative to rCRS in PhyloTree notation, broken into per-position keys so that the
 // same change compares equal however a profile groups it:
 //   263G        substitution                 -> 263G
@@ -19,6 +21,10 @@ constexpr int rcrs_length = 16569;
 // The keys of one token. Throws KeldoError naming `context` and the token when the token is
 // not PhyloTree notation or names a position outside rCRS.
 std::vector<std::string> mutation_keys(std::string_view token, std::string_view context);
+
+// The keys of one difference from rCRS, built from its parts: the same keys as its token in
+// PhyloTree notation gives. An insertion before position 1 has none (no rCRS position to name).
+std::vector<std::string> mutation_keys(const Difference& difference);
 
 // The rCRS position a well-formed key refers to (the anchor of an insertion).
 int key_position(std::string_view key);

@@ -45,9 +45,33 @@ PositionRange parse_range(std::string_view text, std::string_view context) {
 
 SampleProfile::SampleProfile(const std::vector<std::string>& tokens, std::vector<PositionRange> covered, std::string_view context)
     : covered_(merged(std::move(covered))) {
+    std::vector<std::string> keys;
     for (const std::string& token : tokens)
-        for (std::string& key : mutation_keys(token, context))
-            if (!is_ignored_hotspot(key) && covers(key_position(key))) keys_.push_back(std::move(key));
+        for (std::string& key : mutation_keys(token, context)) keys.push_back(std::move(key));
+    add_keys(std::move(keys));
+}
+
+namespace {
+
+std::vector<PositionRange> covered_by(const VariantProfile& variants) {
+    std::vector<PositionRange> missing;
+    missing.reserve(variants.missing.size());
+    for (const MissingRange& range : variants.missing) missing.push_back({range.first, range.last});
+    return covered_outside(std::move(missing));
+}
+
+}  // namespace
+
+SampleProfile::SampleProfile(const VariantProfile& variants) : covered_(covered_by(variants)) {
+    std::vector<std::string> keys;
+    for (const Difference& difference : variants.differences)
+        for (std::string& key : mutation_keys(difference)) keys.push_back(std::move(key));
+    add_keys(std::move(keys));
+}
+
+void SampleProfile::add_keys(std::vector<std::string> keys) {
+    for (std::string& key : keys)
+        if (!is_ignored_hotspot(key) && covers(key_position(key))) keys_.push_back(std::move(key));
     std::sort(keys_.begin(), keys_.end(), [](const std::string& a, const std::string& b) { return key_order(a, b); });
     keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "variants/profile.h"
+
 // A stretch of rCRS positions, both ends included.
 struct PositionRange {
     int first;
@@ -21,11 +23,18 @@ public:
     // whole_rcrs() and covered_outside()). Throws KeldoError naming `context` for a token that is not PhyloTree notation.
     SampleProfile(const std::vector<std::string>& tokens, std::vector<PositionRange> covered, std::string_view context);
 
+    // Builds a profile from a sequence's differences from rCRS, covering every position outside
+    // its missing ranges.
+    explicit SampleProfile(const VariantProfile& variants);
+
     const std::vector<std::string>& keys() const { return keys_; }
     const std::vector<PositionRange>& covered() const { return covered_; }
     bool covers(int position) const;
 
 private:
+    // Keeps the keys of covered positions that are no hotspot, sorted and without repeats.
+    void add_keys(std::vector<std::string> keys);
+
     std::vector<std::string> keys_;
     std::vector<PositionRange> covered_;  // sorted, disjoint
 };

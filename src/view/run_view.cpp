@@ -48,7 +48,7 @@ private:
         const RunNode& run_node = tree_.nodes[node];
         const bool leaf = children_[node].empty();
         std::vector<std::string> changes;
-        if (run_node.parent >= 0) changes = branch_changes(profiles_[run_node.parent], profiles_[node], reference_);
+        if (run_node.parent >= 0) changes = branch_changes(profiles_.profile(run_node.parent), profiles_.profile(node), reference_);
         const std::string label = clade_label(node);
         const bool empty_branch = run_node.parent >= 0 && run_node.events == 0 && changes.empty();
         if (!leaf && run_node.input < 0 && empty_branch && label.empty()) return view_parent;
@@ -83,7 +83,7 @@ private:
         entry.is_sample = true;
         entry.name = input < static_cast<int>(tree_.samples.size()) ? tree_.samples[input].name : std::to_string(input);
         SampleDetails details;
-        for (const MissingRange& range : profiles_[node].missing) details.missing_ranges.push_back(missing_text({range}));
+        for (const MissingRange& range : profiles_.profile(node).missing) details.missing_ranges.push_back(missing_text({range}));
         if (haplogroups_ != nullptr && input < static_cast<int>(haplogroups_->by_input.size()) &&
             haplogroups_->by_input[input]) {
             const SampleHaplogroup& call = *haplogroups_->by_input[input];
@@ -120,7 +120,7 @@ private:
     }
 
     const RunTree& tree_;
-    const std::vector<VariantProfile>& profiles_;
+    const ProfileTree& profiles_;
     const RunHaplogroups* haplogroups_;
     std::string reference_;
     std::vector<std::vector<int>> children_;

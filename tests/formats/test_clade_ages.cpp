@@ -50,7 +50,7 @@ void add_node(RunTree& tree, int parent, int input, std::vector<RunMarker> marke
 }
 
 std::vector<RhoStatistic> statistics_of(const RunTree& tree) {
-    const std::vector<VariantProfile> profiles = node_profiles(tree, IndelPlacement::three_prime);
+    const ProfileTree profiles = node_profiles(tree, IndelPlacement::three_prime);
     return rho_statistics(tree, dated_branch_substitutions(tree, profiles));
 }
 
@@ -115,7 +115,7 @@ TEST(CladeAges, WhatABranchCounts) {
     add_node(tree, 1, 0, back);
     add_node(tree, 1, 1, {});
     add_node(tree, 0, 2, {});
-    const std::vector<VariantProfile> profiles = node_profiles(tree, IndelPlacement::three_prime);
+    const ProfileTree profiles = node_profiles(tree, IndelPlacement::three_prime);
     EXPECT_EQ(dated_branch_substitutions(tree, profiles), (std::vector<int>{0, 3, 1, 0, 0}));
 
     for (int position : {16182, 16183, 16194, 16519}) EXPECT_FALSE(dated_position(position)) << position;

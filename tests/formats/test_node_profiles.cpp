@@ -71,9 +71,9 @@ TEST(NodeProfiles, FollowingTheBranchesMatchesComparingWholeRows) {
         const RunTree t = random_run(seed);
         const std::string reference = row_of(t, t.node_of_input[t.reference]);
         for (const IndelPlacement placement : {IndelPlacement::three_prime, IndelPlacement::five_prime}) {
-            const std::vector<VariantProfile> profiles = node_profiles(t, placement);
+            const ProfileTree profiles = node_profiles(t, placement);
             for (int node = 0; node < static_cast<int>(t.nodes.size()); ++node)
-                ASSERT_EQ(text_of(profiles[node]), text_of(compare_to_reference(reference, row_of(t, node), placement, phylotree_variants())))
+                ASSERT_EQ(text_of(profiles.profile(node)), text_of(compare_to_reference(reference, row_of(t, node), placement, phylotree_variants())))
                     << "node " << node << "\n" << reference << "\n" << row_of(t, node);
         }
         std::ostringstream table;

@@ -52,7 +52,7 @@ TEST(Clades, TopLevelHaplogroup) {
         const char* name;
         const char* top;
     } cases[] = {{"H2a2a1", "H"},     {"HV0+195", "HV"},  {"L3e2b", "L3"},  {"L0a'b'f'g'k", "L0"},
-                 {"M4'67", "M"},      {"R11'B6", "R"},    {"K1a", "K"},     {"JT", "JT"},
+                 {"M4\"67", "M"},     {"R11'B6", "R"},    {"K1a", "K"},     {"JT", "JT"},
                  {"L1'2'3'4'5'6", "L1'2'3'4'5'6"},        {"L3'4", "L3'4"}, {"mt-MRCA", "mt-MRCA"},
                  {"U5a1a1g", "U"},    {"CZ", "CZ"}};
     for (const auto& c : cases) EXPECT_EQ(top_level_haplogroup(c.name), c.top) << c.name;

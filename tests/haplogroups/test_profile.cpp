@@ -3,6 +3,7 @@
 #include "haplogroups/mutation_keys.h"
 #include "haplogroups/profile.h"
 #include "platform/error.h"
+#include "variants/phylotree_notation.h"
 
 using Keys = std::vector<std::string>;
 
@@ -61,4 +62,27 @@ TEST(SampleProfile, CoveredOutsideMissingData) {
     EXPECT_EQ(covered_outside({}), whole_rcrs());
     EXPECT_EQ(covered_outside({{1, 100}, {16500, 16569}, {50, 120}}), (std::vector<PositionRange>{{121, 16499}}));
     EXPECT_TRUE(covered_outside(whole_rcrs()).empty());
+}
+
+// The classifier reads a run's differences as they are; they must give the keys their
+// PhyloTree tokens give.
+TEST(MutationKeys, OfDifferencesAsOfTheirTokens) {
+    using Kind = Difference::Kind;
+    for (const Difference& d : {Difference{Kind::substitution, 263, "G"}, Difference{Kind::deletion, 249, "A"},
+                                Difference{Kind::deletion, 8281, "CCCCCTCTA"}, Difference{Kind::insertion, 315, "C"},
+                                Difference{Kind::insertion, 573, "CCC"}, Difference{Kind::insertion, 16569, "A"}})
+        EXPECT_EQ(mutation_keys(d), mutation_keys(phylotree_token(d), "s")) << phylotree_token(d);
+    EXPECT_TRUE(mutation_keys(Difference{Kind::insertion, 0, "A"}).empty());
+}
+
+TEST(SampleProfile, FromDifferencesCoversOutsideMissingRanges) {
+    using Kind = Difference::Kind;
+    const VariantProfile variants{{{Kind::substitution, 73, "G"},
+                                   {Kind::insertion, 315, "C"},
+                                   {Kind::deletion, 8281, "CC"},
+                                   {Kind::substitution, 9500, "T"}},
+                                  {{9000, 9999}}};
+    const SampleProfile profile(variants);
+    EXPECT_EQ(profile.keys(), (Keys{"73G", "8281d", "8282d"}));
+    EXPECT_EQ(profile.covered(), (std::vector<PositionRange>{{1, 8999}, {10000, 16569}}));
 }
