@@ -1,5 +1,6 @@
 #include "tree/placement_index.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -20,24 +21,30 @@ bool same_eight_letters(const char* a, const char* b) {
 
 }  // namespace
 
-PlacementIndex::PlacementIndex(const familytree& tree) : root_(tree.top.lchild) {
-    correction_steps_.assign(1, 0);  // one step past the last position
+PlacementIndex::PlacementIndex(const familytree& tree, int block_size)
+    : block_size_(std::max(block_size, 1)), root_(tree.top.lchild) {
+    std::vector<std::int64_t> keys;
+    std::vector<int> handles;
     // Pre-order, each node with the sum of what its ancestors' markers add below them.
     std::vector<std::pair<phylonode*, std::int64_t>> pending{{tree.top.lchild, 0}};
     while (!pending.empty()) {
         auto [node, inherited] = pending.back();
         pending.pop_back();
         Effect effect = branch_effect(tree, node);
-        new_handle(node, static_cast<int>(keys_.size()), inherited + effect.own);
+        handles.push_back(register_node(node));
+        keys.push_back(inherited + effect.own);
         index_markers(tree, node);
         if (node->rchild != nullptr) pending.emplace_back(node->rchild, inherited + effect.below);
         if (node->lchild != nullptr) pending.emplace_back(node->lchild, inherited + effect.below);
+    }
+    for (std::size_t first = 0; first < keys.size(); first += static_cast<std::size_t>(block_size_)) {
+        const std::size_t end = std::min(keys.size(), first + static_cast<std::size_t>(block_size_));
+        append_block({keys.begin() + first, keys.begin() + end}, {handles.begin() + first, handles.begin() + end});
     }
     root_handle_ = root_->search_handle;
     // Handles follow pre-order here, so a backward pass meets the children before the parent.
     for (int h = static_cast<int>(node_of_.size()) - 1; h >= 0; --h) {
         const phylonode* node = node_of_[h];
-        subtree_size_[h] = 1;
         for (const phylonode* child : {node->lchild, node->rchild})
             if (child != nullptr) subtree_size_[h] += subtree_size_[child->search_handle];
     }
@@ -78,12 +85,8 @@ PlacementIndex::Effect PlacementIndex::branch_effect(const familytree& tree, con
     return total;
 }
 
-void PlacementIndex::add_to_keys(int first, int end, std::int64_t delta) {
-    for (int p = first; p < end; ++p) keys_[p] += delta;
-}
-
 void PlacementIndex::apply(int handle, Effect effect, int sign) {
-    const int position = position_of_[handle];
+    const int position = position_of(handle);
     add_to_keys(position, position + 1, sign * effect.own);
     add_to_keys(position + 1, position + subtree_size_[handle], sign * effect.below);
 }
@@ -109,21 +112,140 @@ void PlacementIndex::forget_markers(const phylonode* node) {
     }
 }
 
-// Puts a new node's key at `position`; the nodes from there on move one place back.
-int PlacementIndex::new_handle(phylonode* node, int position, std::int64_t key) {
+int PlacementIndex::position_of(int handle) const {
+    return block_start_[rank_of_block_[block_of_[handle]]] + slot_of_[handle];
+}
+
+std::pair<int, int> PlacementIndex::locate(int position) const {
+    const auto after = std::upper_bound(block_start_.begin(), block_start_.end(), position);
+    const int rank = static_cast<int>(after - block_start_.begin()) - 1;
+    return {rank, position - block_start_[rank]};
+}
+
+std::int64_t PlacementIndex::key_at(int position) const {
+    auto [rank, slot] = locate(position);
+    const Block& block = blocks_[block_order_[rank]];
+    return block.keys[slot] + block.added;
+}
+
+int PlacementIndex::handle_at(int position) const {
+    auto [rank, slot] = locate(position);
+    return blocks_[block_order_[rank]].handles[slot];
+}
+
+void PlacementIndex::find_least(Block& block) {
+    const auto least = std::min_element(block.keys.begin(), block.keys.end());
+    block.least = *least;
+    block.least_slot = static_cast<int>(least - block.keys.begin());
+}
+
+// A handle for a node not yet in any block.
+int PlacementIndex::register_node(phylonode* node) {
     const int handle = static_cast<int>(node_of_.size());
-    keys_.insert(keys_.begin() + position, key);
-    handle_at_.insert(handle_at_.begin() + position, handle);
-    position_of_.push_back(position);
-    for (int p = position + 1; p < static_cast<int>(handle_at_.size()); ++p) position_of_[handle_at_[p]] = p;
-    correction_steps_.push_back(0);
     node->search_handle = handle;
     node_of_.push_back(node);
     subtree_size_.push_back(1);
+    block_of_.push_back(-1);
+    slot_of_.push_back(-1);
     return handle;
 }
 
-phylonode* PlacementIndex::best_node(const familytree& tree) {
+void PlacementIndex::append_block(std::vector<std::int64_t> keys, std::vector<int> handles) {
+    const int id = static_cast<int>(blocks_.size());
+    for (std::size_t slot = 0; slot < handles.size(); ++slot) {
+        block_of_[handles[slot]] = id;
+        slot_of_[handles[slot]] = static_cast<int>(slot);
+    }
+    block_start_.push_back(node_count_);
+    node_count_ += static_cast<int>(keys.size());
+    blocks_.push_back({std::move(keys), std::move(handles)});
+    find_least(blocks_.back());
+    rank_of_block_.push_back(static_cast<int>(block_order_.size()));
+    block_order_.push_back(id);
+}
+
+// After blocks were inserted or resized before or at `rank`: the ranks and first positions of
+// the blocks from there on.
+void PlacementIndex::renumber_from(int rank) {
+    int position = rank == 0 ? 0 : block_start_[rank - 1] + static_cast<int>(blocks_[block_order_[rank - 1]].keys.size());
+    block_start_.resize(block_order_.size());
+    for (int r = rank; r < static_cast<int>(block_order_.size()); ++r) {
+        const int id = block_order_[r];
+        rank_of_block_[id] = r;
+        block_start_[r] = position;
+        position += static_cast<int>(blocks_[id].keys.size());
+    }
+}
+
+// The second half of a block that grew too long becomes a block of its own behind it.
+void PlacementIndex::split_block(int rank) {
+    const int id = block_order_[rank];
+    const int new_id = static_cast<int>(blocks_.size());
+    blocks_.emplace_back();
+    Block& block = blocks_[id];
+    Block& second = blocks_[new_id];
+    const auto half = static_cast<std::ptrdiff_t>(block.keys.size() / 2);
+    second.keys.assign(block.keys.begin() + half, block.keys.end());
+    second.handles.assign(block.handles.begin() + half, block.handles.end());
+    second.added = block.added;
+    block.keys.resize(static_cast<std::size_t>(half));
+    block.handles.resize(static_cast<std::size_t>(half));
+    find_least(block);
+    find_least(second);
+    for (std::size_t slot = 0; slot < second.handles.size(); ++slot) {
+        block_of_[second.handles[slot]] = new_id;
+        slot_of_[second.handles[slot]] = static_cast<int>(slot);
+    }
+    block_order_.insert(block_order_.begin() + rank + 1, new_id);
+    rank_of_block_.push_back(-1);
+    renumber_from(rank + 1);
+}
+
+// Puts a new node's key at `position`; the nodes from there on move one place back.
+int PlacementIndex::new_handle(phylonode* node, int position, std::int64_t key) {
+    const int handle = register_node(node);
+    auto [rank, slot] = position == node_count_
+                            ? std::pair<int, int>{static_cast<int>(block_order_.size()) - 1, -1}
+                            : locate(position);
+    const int id = block_order_[rank];
+    Block& block = blocks_[id];
+    if (slot < 0) slot = static_cast<int>(block.keys.size());
+    block.keys.insert(block.keys.begin() + slot, key - block.added);
+    block.handles.insert(block.handles.begin() + slot, handle);
+    for (int s = slot; s < static_cast<int>(block.handles.size()); ++s) slot_of_[block.handles[s]] = s;
+    block_of_[handle] = id;
+    find_least(block);
+    ++node_count_;
+    for (int r = rank + 1; r < static_cast<int>(block_start_.size()); ++r) ++block_start_[r];
+    if (static_cast<int>(block.keys.size()) > 2 * block_size_) split_block(rank);
+    return handle;
+}
+
+// Adds `delta` to the keys of positions first..end-1: whole blocks take it in their `added`.
+void PlacementIndex::add_to_keys(int first, int end, std::int64_t delta) {
+    if (first >= end || delta == 0) return;
+    for (int rank = locate(first).first; rank < static_cast<int>(block_order_.size()); ++rank) {
+        const int start = block_start_[rank];
+        if (start >= end) break;
+        Block& block = blocks_[block_order_[rank]];
+        const int size = static_cast<int>(block.keys.size());
+        if (first <= start && start + size <= end) {
+            block.added += delta;
+            continue;
+        }
+        const int to = std::min(end, start + size) - start;
+        for (int slot = std::max(first, start) - start; slot < to; ++slot) block.keys[slot] += delta;
+        find_least(block);
+    }
+}
+
+// The corrections of the merged sequence as steps of a running sum, in pre-order. A node's
+// own correction covers its position, its `below` part the rest of its subtree.
+void PlacementIndex::gather_steps(const familytree& tree) {
+    steps_.clear();
+    auto step = [this](int position, std::int64_t change) {
+        if (change != 0 && position < node_count_) steps_.push_back({position, change});
+    };
     const char* seq = tree.new_seq.get();
     const char* root = tree.root_seq.get();
     const int ncol = tree.ncol;
@@ -141,39 +263,84 @@ phylonode* PlacementIndex::best_node(const familytree& tree) {
             const bool at_root = m.handle == root_handle_;
             const Effect now = effect_of(at_root, m.from, m.to, seq[c], weight);
             const Effect base = effect_of(at_root, m.from, m.to, root[c], weight);
-            add_correction(m.handle, {now.own - base.own, now.below - base.below});
+            const Effect correction{now.own - base.own, now.below - base.below};
+            const int first = position_of(m.handle);
+            step(first, correction.own);
+            step(first + 1, correction.below - correction.own);
+            step(first + subtree_size_[m.handle], -correction.below);
         }
     }
-    return node_of_[corrected_min()];
+    std::sort(steps_.begin(), steps_.end(), [](const Step& a, const Step& b) { return a.position < b.position; });
 }
 
-// A node's own correction covers its position, its `below` part the rest of its subtree: as
-// steps of the running correction, they change it at three positions.
-void PlacementIndex::add_correction(int handle, Effect correction) {
-    const int first = position_of_[handle];
-    correction_steps_[first] += correction.own;
-    correction_steps_[first + 1] += correction.below - correction.own;
-    correction_steps_[first + subtree_size_[handle]] -= correction.below;
-}
-
-// One pass in pre-order adds the running correction to each key and keeps the first
-// smallest; it clears the steps behind it for the next search.
-int PlacementIndex::corrected_min() {
-    const int count = static_cast<int>(keys_.size());
+// Blocks without a step inside have one correction throughout, so their smallest key and its
+// first slot decide; the others are kept with the lowest value their keys can reach.
+void PlacementIndex::read_closed_blocks(Best& best) {
+    open_blocks_.clear();
     std::int64_t correction = 0;
-    std::int64_t best_key = 0;
-    int best_position = -1;
-    for (int p = 0; p < count; ++p) {
-        correction += correction_steps_[p];
-        correction_steps_[p] = 0;
-        const std::int64_t key = keys_[p] + correction;
-        if (best_position < 0 || key < best_key) {
-            best_key = key;
-            best_position = p;
+    std::size_t next = 0;
+    for (int rank = 0; rank < static_cast<int>(block_order_.size()); ++rank) {
+        const Block& block = blocks_[block_order_[rank]];
+        const int start = block_start_[rank];
+        const int end = start + static_cast<int>(block.keys.size());
+        for (; next < steps_.size() && steps_[next].position <= start; ++next) correction += steps_[next].change;
+        if (next < steps_.size() && steps_[next].position < end) {
+            std::int64_t running = correction;
+            std::int64_t lowest = correction;
+            for (std::size_t s = next; s < steps_.size() && steps_[s].position < end; ++s) {
+                running += steps_[s].change;
+                lowest = std::min(lowest, running);
+            }
+            open_blocks_.push_back({block.least + block.added + lowest, rank, correction, next});
+            continue;
         }
+        const std::int64_t key = block.least + block.added + correction;
+        if (best.beaten_by(key, start + block.least_slot)) best = {key, start + block.least_slot};
     }
-    correction_steps_[count] = 0;
-    return handle_at_[best_position];
+}
+
+// The open blocks, lowest bound first, until no bound can beat the best key.
+void PlacementIndex::read_open_blocks(Best& best) {
+    std::sort(open_blocks_.begin(), open_blocks_.end(),
+              [](const OpenBlock& a, const OpenBlock& b) { return a.bound < b.bound; });
+    for (const OpenBlock& open : open_blocks_) {
+        if (best.position >= 0 && open.bound > best.key) break;
+        if (best.position >= 0 && open.bound == best.key && block_start_[open.rank] > best.position) continue;
+        read_open_block(open, best);
+    }
+}
+
+void PlacementIndex::read_open_block(const OpenBlock& open, Best& best) const {
+    const Block& block = blocks_[block_order_[open.rank]];
+    const int start = block_start_[open.rank];
+    std::int64_t correction = open.correction + block.added;
+    std::size_t next = open.first_step;
+    for (int slot = 0; slot < static_cast<int>(block.keys.size()); ++slot) {
+        for (; next < steps_.size() && steps_[next].position <= start + slot; ++next) correction += steps_[next].change;
+        const std::int64_t key = block.keys[slot] + correction;
+        if (best.beaten_by(key, start + slot)) best = {key, start + slot};
+    }
+}
+
+phylonode* PlacementIndex::best_node(const familytree& tree) {
+    gather_steps(tree);
+    Best best;
+    read_closed_blocks(best);
+    read_open_blocks(best);
+    return node_of_[handle_at(best.position)];
+}
+
+phylonode* PlacementIndex::best_node_by_full_pass(const familytree& tree) {
+    gather_steps(tree);
+    std::int64_t correction = 0;
+    std::size_t next = 0;
+    Best best;
+    for (int position = 0; position < node_count_; ++position) {
+        for (; next < steps_.size() && steps_[next].position <= position; ++next) correction += steps_[next].change;
+        const std::int64_t key = key_at(position) + correction;
+        if (best.beaten_by(key, position)) best = {key, position};
+    }
+    return node_of_[handle_at(best.position)];
 }
 
 void PlacementIndex::release_branch(const familytree& tree, phylonode* node) {
@@ -187,8 +354,8 @@ void PlacementIndex::add_split(const familytree& tree, phylonode* node) {
     const int handle = node->search_handle;
     // With its markers released, the node's key is what its ancestors add: the key of the
     // new inner node and leaf before their own markers.
-    const int position = position_of_[handle];
-    const std::int64_t start = keys_[position];
+    const int position = position_of(handle);
+    const std::int64_t start = key_at(position);
     const int size = subtree_size_[handle];
     int inner_handle = new_handle(inner, position, start);
     new_handle(leaf, inner->lchild == node ? position + 1 + size : position + 1, start);
