@@ -239,13 +239,27 @@ void PlacementIndex::add_to_keys(int first, int end, std::int64_t delta) {
     }
 }
 
-// The corrections of the merged sequence as steps of a running sum, in pre-order. A node's
-// own correction covers its position, its `below` part the rest of its subtree.
+int PlacementIndex::block_end(int rank) const {
+    return block_start_[rank] + static_cast<int>(blocks_[block_order_[rank]].keys.size());
+}
+
+// `rank`: the block that holds `position`; a step past the last position changes nothing.
+void PlacementIndex::add_step(int position, int rank, std::int64_t change) {
+    if (change == 0 || position >= node_count_) return;
+    position_steps_[position] += change;
+    block_steps_[rank] += change;
+    if (block_touched_[rank] == 0) {
+        block_touched_[rank] = 1;
+        touched_ranks_.push_back(rank);
+    }
+}
+
+// The corrections of the merged sequence as changes of a running sum over the pre-order. A
+// node's own correction covers its position, its `below` part the rest of its subtree.
 void PlacementIndex::gather_steps(const familytree& tree) {
-    steps_.clear();
-    auto step = [this](int position, std::int64_t change) {
-        if (change != 0 && position < node_count_) steps_.push_back({position, change});
-    };
+    position_steps_.resize(static_cast<std::size_t>(node_count_));
+    block_steps_.resize(block_order_.size());
+    block_touched_.resize(block_order_.size());
     const char* seq = tree.new_seq.get();
     const char* root = tree.root_seq.get();
     const int ncol = tree.ncol;
@@ -264,37 +278,51 @@ void PlacementIndex::gather_steps(const familytree& tree) {
             const Effect now = effect_of(at_root, m.from, m.to, seq[c], weight);
             const Effect base = effect_of(at_root, m.from, m.to, root[c], weight);
             const Effect correction{now.own - base.own, now.below - base.below};
-            const int first = position_of(m.handle);
-            step(first, correction.own);
-            step(first + 1, correction.below - correction.own);
-            step(first + subtree_size_[m.handle], -correction.below);
+            const int rank = rank_of_block_[block_of_[m.handle]];
+            const int first = block_start_[rank] + slot_of_[m.handle];
+            const int end = first + subtree_size_[m.handle];
+            add_step(first, rank, correction.own);
+            add_step(first + 1, first + 1 < block_end(rank) ? rank : rank + 1, correction.below - correction.own);
+            if (end < node_count_) add_step(end, end < block_end(rank) ? rank : locate(end).first, -correction.below);
         }
     }
-    std::sort(steps_.begin(), steps_.end(), [](const Step& a, const Step& b) { return a.position < b.position; });
 }
 
-// Blocks without a step inside have one correction throughout, so their smallest key and its
-// first slot decide; the others are kept with the lowest value their keys can reach.
+void PlacementIndex::clear_steps() {
+    for (int rank : touched_ranks_) {
+        std::fill(position_steps_.begin() + block_start_[rank], position_steps_.begin() + block_end(rank), 0);
+        block_steps_[rank] = 0;
+        block_touched_[rank] = 0;
+    }
+    touched_ranks_.clear();
+}
+
+// Blocks without a step after their first position have one correction throughout, so their
+// smallest key and its first slot decide; the others are kept with the lowest value their
+// keys can reach.
 void PlacementIndex::read_closed_blocks(Best& best) {
     open_blocks_.clear();
     std::int64_t correction = 0;
-    std::size_t next = 0;
     for (int rank = 0; rank < static_cast<int>(block_order_.size()); ++rank) {
         const Block& block = blocks_[block_order_[rank]];
         const int start = block_start_[rank];
-        const int end = start + static_cast<int>(block.keys.size());
-        for (; next < steps_.size() && steps_[next].position <= start; ++next) correction += steps_[next].change;
-        if (next < steps_.size() && steps_[next].position < end) {
-            std::int64_t running = correction;
-            std::int64_t lowest = correction;
-            for (std::size_t s = next; s < steps_.size() && steps_[s].position < end; ++s) {
-                running += steps_[s].change;
+        std::int64_t at_start = correction;
+        bool open = false;
+        if (block_touched_[rank] != 0) {
+            at_start += position_steps_[start];
+            std::int64_t running = at_start;
+            std::int64_t lowest = at_start;
+            for (int p = start + 1; p < block_end(rank); ++p) {
+                if (position_steps_[p] == 0) continue;
+                open = true;
+                running += position_steps_[p];
                 lowest = std::min(lowest, running);
             }
-            open_blocks_.push_back({block.least + block.added + lowest, rank, correction, next});
-            continue;
+            correction += block_steps_[rank];
+            if (open) open_blocks_.push_back({block.least + block.added + lowest, rank, at_start});
         }
-        const std::int64_t key = block.least + block.added + correction;
+        if (open) continue;
+        const std::int64_t key = block.least + block.added + at_start;
         if (best.beaten_by(key, start + block.least_slot)) best = {key, start + block.least_slot};
     }
 }
@@ -314,9 +342,8 @@ void PlacementIndex::read_open_block(const OpenBlock& open, Best& best) const {
     const Block& block = blocks_[block_order_[open.rank]];
     const int start = block_start_[open.rank];
     std::int64_t correction = open.correction + block.added;
-    std::size_t next = open.first_step;
     for (int slot = 0; slot < static_cast<int>(block.keys.size()); ++slot) {
-        for (; next < steps_.size() && steps_[next].position <= start + slot; ++next) correction += steps_[next].change;
+        if (slot > 0) correction += position_steps_[start + slot];
         const std::int64_t key = block.keys[slot] + correction;
         if (best.beaten_by(key, start + slot)) best = {key, start + slot};
     }
@@ -327,19 +354,20 @@ phylonode* PlacementIndex::best_node(const familytree& tree) {
     Best best;
     read_closed_blocks(best);
     read_open_blocks(best);
+    clear_steps();
     return node_of_[handle_at(best.position)];
 }
 
 phylonode* PlacementIndex::best_node_by_full_pass(const familytree& tree) {
     gather_steps(tree);
     std::int64_t correction = 0;
-    std::size_t next = 0;
     Best best;
     for (int position = 0; position < node_count_; ++position) {
-        for (; next < steps_.size() && steps_[next].position <= position; ++next) correction += steps_[next].change;
+        correction += position_steps_[position];
         const std::int64_t key = key_at(position) + correction;
         if (best.beaten_by(key, position)) best = {key, position};
     }
+    clear_steps();
     return node_of_[handle_at(best.position)];
 }
 

@@ -15,11 +15,11 @@ class phylonode;
 // have for a sequence equal to the root sequence; for a real sequence only the markers at
 // sites where it differs from the root change, so the search adds their corrections to the
 // subtrees concerned and reads the first smallest corrected key, leaving the keys as they are.
-// A subtree is a run of the pre-order, so a correction is a step of a running sum at three
+// A subtree is a run of the pre-order, so a correction changes a running sum at three
 // positions.
 // The keys lie in blocks of consecutive pre-order positions, each with its smallest key and an
 // amount added to all of its keys. A block that no correction step falls inside is read from
-// its smallest key alone; the others are read key by key, best bound first, only while their
+// its smallest key alone; the others are read key by key, lowest bound first, only while their
 // bound can still beat the best key found. An insertion moves the keys of one block, and a
 // block that grows too long is split, so neither a search nor an insertion visits every node.
 // Sites of weight 0 carry no score and are left out. The index must follow every change of
@@ -67,17 +67,11 @@ private:
         std::int64_t least = 0;
         int least_slot = 0;
     };
-    // A change of the running correction from `position` on.
-    struct Step {
-        int position;
-        std::int64_t change;
-    };
     // A block that a correction step falls inside, to be read key by key if it can still win.
     struct OpenBlock {
         std::int64_t bound;       // no corrected key of the block is below it
         int rank;
         std::int64_t correction;  // at the block's first position
-        std::size_t first_step;   // the first step inside the block
     };
     struct Best {
         std::int64_t key = 0;
@@ -98,8 +92,12 @@ private:
     std::vector<phylonode*> node_of_;                 // by handle
     std::vector<int> subtree_size_;                   // by handle: nodes in the node's subtree
     std::vector<std::vector<SiteMarker>> site_markers_;  // by site id, weighted sites only
-    // Scratch of a search.
-    std::vector<Step> steps_;
+    // Scratch of a search, zero outside it: by position, the change of the running correction
+    // there; by rank, the sum of those changes in the block and whether it has any.
+    std::vector<std::int64_t> position_steps_;
+    std::vector<std::int64_t> block_steps_;
+    std::vector<char> block_touched_;
+    std::vector<int> touched_ranks_;
     std::vector<OpenBlock> open_blocks_;
     const phylonode* root_ = nullptr;
     int root_handle_ = -1;
@@ -121,7 +119,10 @@ private:
     int new_handle(phylonode* node, int position, std::int64_t key);
     void add_to_keys(int first, int end, std::int64_t delta);
 
+    int block_end(int rank) const;
+    void add_step(int position, int rank, std::int64_t change);
     void gather_steps(const familytree& tree);
+    void clear_steps();
     void read_closed_blocks(Best& best);
     void read_open_blocks(Best& best);
     void read_open_block(const OpenBlock& open, Best& best) const;
