@@ -46,7 +46,7 @@ PlacementIndex::PlacementIndex(const familytree& tree, int block_size)
     for (int h = static_cast<int>(node_of_.size()) - 1; h >= 0; --h) {
         const phylonode* node = node_of_[h];
         for (const phylonode* child : {node->lchild, node->rchild})
-            if (child != nullptr) subtree_size_[h] += subtree_size_[child->search_handle];
+            if (child != nullptr) place_of_[h].subtree_size += place_of_[child->search_handle].subtree_size;
     }
 }
 
@@ -88,7 +88,7 @@ PlacementIndex::Effect PlacementIndex::branch_effect(const familytree& tree, con
 void PlacementIndex::apply(int handle, Effect effect, int sign) {
     const int position = position_of(handle);
     add_to_keys(position, position + 1, sign * effect.own);
-    add_to_keys(position + 1, position + subtree_size_[handle], sign * effect.below);
+    add_to_keys(position + 1, position + place_of_[handle].subtree_size, sign * effect.below);
 }
 
 void PlacementIndex::index_markers(const familytree& tree, const phylonode* node) {
@@ -113,7 +113,7 @@ void PlacementIndex::forget_markers(const phylonode* node) {
 }
 
 int PlacementIndex::position_of(int handle) const {
-    return block_start_[rank_of_block_[block_of_[handle]]] + slot_of_[handle];
+    return block_start_[rank_of_block_[place_of_[handle].block]] + place_of_[handle].slot;
 }
 
 std::pair<int, int> PlacementIndex::locate(int position) const {
@@ -144,17 +144,15 @@ int PlacementIndex::register_node(phylonode* node) {
     const int handle = static_cast<int>(node_of_.size());
     node->search_handle = handle;
     node_of_.push_back(node);
-    subtree_size_.push_back(1);
-    block_of_.push_back(-1);
-    slot_of_.push_back(-1);
+    place_of_.push_back({-1, -1, 1});
     return handle;
 }
 
 void PlacementIndex::append_block(std::vector<std::int64_t> keys, std::vector<int> handles) {
     const int id = static_cast<int>(blocks_.size());
     for (std::size_t slot = 0; slot < handles.size(); ++slot) {
-        block_of_[handles[slot]] = id;
-        slot_of_[handles[slot]] = static_cast<int>(slot);
+        place_of_[handles[slot]].block = id;
+        place_of_[handles[slot]].slot = static_cast<int>(slot);
     }
     block_start_.push_back(node_count_);
     node_count_ += static_cast<int>(keys.size());
@@ -193,8 +191,8 @@ void PlacementIndex::split_block(int rank) {
     find_least(block);
     find_least(second);
     for (std::size_t slot = 0; slot < second.handles.size(); ++slot) {
-        block_of_[second.handles[slot]] = new_id;
-        slot_of_[second.handles[slot]] = static_cast<int>(slot);
+        place_of_[second.handles[slot]].block = new_id;
+        place_of_[second.handles[slot]].slot = static_cast<int>(slot);
     }
     block_order_.insert(block_order_.begin() + rank + 1, new_id);
     rank_of_block_.push_back(-1);
@@ -212,8 +210,8 @@ int PlacementIndex::new_handle(phylonode* node, int position, std::int64_t key) 
     if (slot < 0) slot = static_cast<int>(block.keys.size());
     block.keys.insert(block.keys.begin() + slot, key - block.added);
     block.handles.insert(block.handles.begin() + slot, handle);
-    for (int s = slot; s < static_cast<int>(block.handles.size()); ++s) slot_of_[block.handles[s]] = s;
-    block_of_[handle] = id;
+    for (int s = slot; s < static_cast<int>(block.handles.size()); ++s) place_of_[block.handles[s]].slot = s;
+    place_of_[handle].block = id;
     find_least(block);
     ++node_count_;
     for (int r = rank + 1; r < static_cast<int>(block_start_.size()); ++r) ++block_start_[r];
@@ -278,9 +276,10 @@ void PlacementIndex::gather_steps(const familytree& tree) {
             const Effect now = effect_of(at_root, m.from, m.to, seq[c], weight);
             const Effect base = effect_of(at_root, m.from, m.to, root[c], weight);
             const Effect correction{now.own - base.own, now.below - base.below};
-            const int rank = rank_of_block_[block_of_[m.handle]];
-            const int first = block_start_[rank] + slot_of_[m.handle];
-            const int end = first + subtree_size_[m.handle];
+            const Place& place = place_of_[m.handle];
+            const int rank = rank_of_block_[place.block];
+            const int first = block_start_[rank] + place.slot;
+            const int end = first + place.subtree_size;
             add_step(first, rank, correction.own);
             add_step(first + 1, first + 1 < block_end(rank) ? rank : rank + 1, correction.below - correction.own);
             if (end < node_count_) add_step(end, end < block_end(rank) ? rank : locate(end).first, -correction.below);
@@ -384,11 +383,12 @@ void PlacementIndex::add_split(const familytree& tree, phylonode* node) {
     // new inner node and leaf before their own markers.
     const int position = position_of(handle);
     const std::int64_t start = key_at(position);
-    const int size = subtree_size_[handle];
+    const int size = place_of_[handle].subtree_size;
     int inner_handle = new_handle(inner, position, start);
     new_handle(leaf, inner->lchild == node ? position + 1 + size : position + 1, start);
-    subtree_size_[inner_handle] = size + 2;
-    for (const phylonode* up = inner->parent; up != nullptr; up = up->parent) subtree_size_[up->search_handle] += 2;
+    place_of_[inner_handle].subtree_size = size + 2;
+    for (const phylonode* up = inner->parent; up != nullptr; up = up->parent)
+        place_of_[up->search_handle].subtree_size += 2;
     for (phylonode* changed : {inner, node, leaf}) {
         apply(changed->search_handle, branch_effect(tree, changed), 1);
         index_markers(tree, changed);

@@ -87,10 +87,15 @@ private:
     std::vector<int> rank_of_block_;                  // by block id: place in block_order_
     std::vector<int> block_start_;                    // by rank: position of the first key
     int node_count_ = 0;
-    std::vector<int> block_of_;                       // by handle: block id
-    std::vector<int> slot_of_;                        // by handle: slot in its block
+    // Where a node's key is and how far its subtree reaches, together so that a search meets
+    // them in one load per marker.
+    struct Place {
+        int block;         // block id
+        int slot;          // slot in the block
+        int subtree_size;  // nodes in the node's subtree
+    };
+    std::vector<Place> place_of_;                     // by handle
     std::vector<phylonode*> node_of_;                 // by handle
-    std::vector<int> subtree_size_;                   // by handle: nodes in the node's subtree
     std::vector<std::vector<SiteMarker>> site_markers_;  // by site id, weighted sites only
     // Scratch of a search, zero outside it: by position, the change of the running correction
     // there; by rank, the sum of those changes in the block and whether it has any.
