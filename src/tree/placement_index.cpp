@@ -245,11 +245,16 @@ int PlacementIndex::block_end(int rank) const {
 void PlacementIndex::add_step(int position, int rank, std::int64_t change) {
     if (change == 0 || position >= node_count_) return;
     position_steps_[position] += change;
-    block_steps_[rank] += change;
-    if (block_touched_[rank] == 0) {
-        block_touched_[rank] = 1;
+    touched_positions_.push_back(position);
+    BlockSteps& block = block_steps_[rank];
+    if (!block.touched) {
+        block.touched = true;
         touched_ranks_.push_back(rank);
     }
+    block.sum += change;
+    if (position == block_start_[rank]) return;
+    block.open = true;
+    if (change < 0) block.falls += change;
 }
 
 // The corrections of the merged sequence as changes of a running sum over the pre-order. A
@@ -257,7 +262,6 @@ void PlacementIndex::add_step(int position, int rank, std::int64_t change) {
 void PlacementIndex::gather_steps(const familytree& tree) {
     position_steps_.resize(static_cast<std::size_t>(node_count_));
     block_steps_.resize(block_order_.size());
-    block_touched_.resize(block_order_.size());
     const char* seq = tree.new_seq.get();
     const char* root = tree.root_seq.get();
     const int ncol = tree.ncol;
@@ -288,39 +292,29 @@ void PlacementIndex::gather_steps(const familytree& tree) {
 }
 
 void PlacementIndex::clear_steps() {
-    for (int rank : touched_ranks_) {
-        std::fill(position_steps_.begin() + block_start_[rank], position_steps_.begin() + block_end(rank), 0);
-        block_steps_[rank] = 0;
-        block_touched_[rank] = 0;
-    }
+    for (int position : touched_positions_) position_steps_[position] = 0;
+    for (int rank : touched_ranks_) block_steps_[rank] = {};
+    touched_positions_.clear();
     touched_ranks_.clear();
 }
 
 // Blocks without a step after their first position have one correction throughout, so their
-// smallest key and its first slot decide; the others are kept with the lowest value their
-// keys can reach.
+// smallest key and its first slot decide; the others are kept with a value that none of
+// their keys can go below: the smallest key with the correction at the start and every
+// later fall.
 void PlacementIndex::read_closed_blocks(Best& best) {
     open_blocks_.clear();
     std::int64_t correction = 0;
     for (int rank = 0; rank < static_cast<int>(block_order_.size()); ++rank) {
         const Block& block = blocks_[block_order_[rank]];
+        const BlockSteps& steps = block_steps_[rank];
         const int start = block_start_[rank];
-        std::int64_t at_start = correction;
-        bool open = false;
-        if (block_touched_[rank] != 0) {
-            at_start += position_steps_[start];
-            std::int64_t running = at_start;
-            std::int64_t lowest = at_start;
-            for (int p = start + 1; p < block_end(rank); ++p) {
-                if (position_steps_[p] == 0) continue;
-                open = true;
-                running += position_steps_[p];
-                lowest = std::min(lowest, running);
-            }
-            correction += block_steps_[rank];
-            if (open) open_blocks_.push_back({block.least + block.added + lowest, rank, at_start});
+        const std::int64_t at_start = steps.touched ? correction + position_steps_[start] : correction;
+        correction += steps.sum;
+        if (steps.open) {
+            open_blocks_.push_back({block.least + block.added + at_start + steps.falls, rank, at_start});
+            continue;
         }
-        if (open) continue;
         const std::int64_t key = block.least + block.added + at_start;
         if (best.beaten_by(key, start + block.least_slot)) best = {key, start + block.least_slot};
     }

@@ -97,11 +97,18 @@ private:
     std::vector<Place> place_of_;                     // by handle
     std::vector<phylonode*> node_of_;                 // by handle
     std::vector<std::vector<SiteMarker>> site_markers_;  // by site id, weighted sites only
+    // What the correction steps of a search do inside one block.
+    struct BlockSteps {
+        std::int64_t sum = 0;      // of all steps in the block
+        std::int64_t falls = 0;    // of the negative steps after its first position
+        bool touched = false;      // a step is in the block
+        bool open = false;         // a step is after its first position
+    };
     // Scratch of a search, zero outside it: by position, the change of the running correction
-    // there; by rank, the sum of those changes in the block and whether it has any.
+    // there; by rank, what the steps do in the block; and where the search wrote.
     std::vector<std::int64_t> position_steps_;
-    std::vector<std::int64_t> block_steps_;
-    std::vector<char> block_touched_;
+    std::vector<BlockSteps> block_steps_;
+    std::vector<int> touched_positions_;
     std::vector<int> touched_ranks_;
     std::vector<OpenBlock> open_blocks_;
     const phylonode* root_ = nullptr;
