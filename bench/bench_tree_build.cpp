@@ -3,7 +3,7 @@
 // 500, 2,000, 20,000, 200,000 and 500,000 genomes and at the end (processor time), split into
 // alignment with merge and placement, and the peak memory of the process. Before a placement
 // both searches run on their own, timed apart: the plain one that scores every node and the
-// bounded one that placement uses; the run stops with an error if they ever choose different
+// indexed one that placement uses; the run stops with an error if they ever choose different
 // nodes. The plain search costs a walk over the whole tree, so beyond 2,000 genomes it runs
 // before every hundredth placement only, and its column is the mean over those.
 //
@@ -167,16 +167,16 @@ int main(int argc, char** argv) {
             auto t0 = cpu_seconds();
             tree->InputNewSequence(text);
             double align = seconds_since(t0);
-            // Both searches alone, timed apart; placing repeats the bounded one.
+            // Both searches alone, timed apart; placing repeats the indexed one.
             if (tree->top.lchild->lchild != nullptr) {
                 auto ts = cpu_seconds();
-                const phylonode* bounded = find_best_node(*tree);
+                const phylonode* indexed = find_best_node(*tree);
                 double search = seconds_since(ts);
                 if (k < 2000 || k % 100 == 0) {
                     auto tp = cpu_seconds();
                     const phylonode* plain = tree->calculate_abvalue_from_node(tree->top.lchild);
                     double plain_search = seconds_since(tp);
-                    if (plain != bounded)
+                    if (plain != indexed)
                         throw std::runtime_error("the searches disagree on genome " + std::to_string(index));
                     plain_total += plain_search;
                     plain_window += plain_search;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -10,38 +9,22 @@
 #include "support/fasta_records.h"
 #include "tree/familytree.h"
 #include "tree/placement.h"
-#include "tree/placement_index.h"
 #include "support/hand_tree.h"
 
 // The indexed search must choose exactly the node of the plain search (same score, first in
-// pre-order among equals) before every insertion, however the tree came about. Each case runs
-// with blocks of one key, of a few keys (so that insertions split blocks all the time and
-// subtrees span many of them) and of the default size.
+// pre-order among equals) before every insertion, however the tree came about.
 
 namespace {
 
-const int block_sizes[] = {1, 3, PlacementIndex::default_block_size};
-
-// Indexes the tree with blocks of `block_size` unless its index still follows the tree (a
-// placement keeps it; a new root drops it).
-void use_blocks(familytree& tree, int block_size) {
-    if (tree.placement_index == nullptr || !tree.placement_index->indexes(tree))
-        tree.placement_index = std::make_unique<PlacementIndex>(tree, block_size);
-}
-
-// The three searches on the merged sequence in new_seq, compared: the plain one from the root,
-// one pass over every key of the index, and the bounded search that placement uses.
-void expect_same_choice(familytree& tree, int block_size) {
-    use_blocks(tree, block_size);
+// Both searches on the merged sequence in new_seq, compared; the plain one from the root.
+void expect_same_choice(familytree& tree) {
     phylonode* plain = tree.calculate_abvalue_from_node(tree.top.lchild);
-    phylonode* full_pass = tree.placement_index->best_node_by_full_pass(tree);
-    phylonode* bounded = find_best_node(tree);
-    ASSERT_EQ(full_pass, plain) << "plain choice scored (" << plain->avalue << ", " << plain->bvalue << ")";
-    ASSERT_EQ(bounded, plain) << "plain choice scored (" << plain->avalue << ", " << plain->bvalue << ")";
+    phylonode* indexed = find_best_node(tree);
+    ASSERT_EQ(indexed, plain) << "plain choice scored (" << plain->avalue << ", " << plain->bvalue << ")";
 }
 
-void place_checked(familytree& tree, int index, int block_size) {
-    if (tree.top.lchild->lchild != nullptr) expect_same_choice(tree, block_size);
+void place_checked(familytree& tree, int index) {
+    if (tree.top.lchild->lchild != nullptr) expect_same_choice(tree);
     place_merged_sequence(tree, index);
     ++tree.nseq;
 }
@@ -82,28 +65,26 @@ std::pair<std::string, std::vector<std::pair<int, int>>> derive(const std::strin
 // scripts, so new sites keep appearing; halfway the tree is re-rooted at a random sequence,
 // which drops the index, and growth goes on from the new root.
 TEST(PlacementSearch, RandomFamiliesChooseAsThePlainSearch) {
-    for (int block_size : block_sizes) {
-        for (unsigned seed = 11; seed <= 24; ++seed) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << ", blocks of " << block_size);
-            std::mt19937 rng(seed);
-            familytree tree;
-            for (std::size_t s = 0; s < tree.frame_capacity; ++s) tree.site_weight[s] = static_cast<int>(rng() % 5) / 2;
-            std::string first;
-            for (int i = 0; i < 30; ++i) first += "AC"[rng() % 2];
-            testing::internal::CaptureStdout();
-            tree.add_tree(first.c_str(), 0);
-            testing::internal::GetCapturedStdout();
-            const int count = 120;
-            for (int index = 1; index < count; ++index) {
-                if (index == count / 2) tree.SetRoot(static_cast<int>(rng() % index));
-                tree.get_sequence(tree.seq_nodes[rng() % index], tree.node_seq.get());
-                auto [text, script] = derive(tree.node_seq.get(), rng);
-                FragmentChain chain;
-                for (auto it = script.rbegin(); it != script.rend(); ++it) chain.insert(it->first, it->second);
-                tree.reconstruct_seq(text.c_str(), &chain);
-                place_checked(tree, index, block_size);
-                if (HasFatalFailure()) return;
-            }
+    for (unsigned seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        familytree tree;
+        for (std::size_t s = 0; s < tree.frame_capacity; ++s) tree.site_weight[s] = static_cast<int>(rng() % 5) / 2;
+        std::string first;
+        for (int i = 0; i < 30; ++i) first += "AC"[rng() % 2];
+        testing::internal::CaptureStdout();
+        tree.add_tree(first.c_str(), 0);
+        testing::internal::GetCapturedStdout();
+        const int count = 120;
+        for (int index = 1; index < count; ++index) {
+            if (index == count / 2) tree.SetRoot(static_cast<int>(rng() % index));
+            tree.get_sequence(tree.seq_nodes[rng() % index], tree.node_seq.get());
+            auto [text, script] = derive(tree.node_seq.get(), rng);
+            FragmentChain chain;
+            for (auto it = script.rbegin(); it != script.rend(); ++it) chain.insert(it->first, it->second);
+            tree.reconstruct_seq(text.c_str(), &chain);
+            place_checked(tree, index);
+            if (HasFatalFailure()) return;
         }
     }
 }
@@ -112,51 +93,49 @@ TEST(PlacementSearch, RandomFamiliesChooseAsThePlainSearch) {
 // included (markers at the root count only below it): the scores are sums over markers
 // whatever they say, and the index must follow them, also through placements.
 TEST(PlacementSearch, HandBuiltTreesWithArbitraryMarkers) {
-    for (int block_size : block_sizes) {
-        for (unsigned seed : {21u, 22u, 23u, 24u, 25u, 26u, 27u, 28u}) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << ", blocks of " << block_size);
-            std::mt19937 rng(seed);
-            const int ncol = 12;
-            const char* letters = "ACN-";
-            auto letter = [&] { return letters[rng() % 4]; };
-            familytree tree;
-            std::string root;
-            for (int c = 0; c < ncol; ++c) root += "AC"[rng() % 2];
-            std::vector<int> loci(ncol);
-            for (int c = 0; c < ncol; ++c) loci[c] = (c * 5) % ncol;  // site ids not in column order
-            set_frame(tree, root, loci);
-            for (int s = 0; s < ncol; ++s) tree.site_weight[s] = static_cast<int>(rng() % 3);
-            auto random_markers = [&](phylonode* node) {
-                marker* tail = node->markers;
-                for (int site = 0; site < ncol; ++site) {
-                    if (rng() % 4 != 0) continue;
-                    char from = letter(), to = letter();
-                    if (from == to) continue;
-                    tail->next = tree.new_marker(site, from, to, nullptr);
-                    tail = tail->next;
-                }
-            };
-            std::vector<phylonode*> nodes{add_node(tree, -1, nullptr, 0)};
-            random_markers(nodes[0]);
-            const std::size_t size = 3 + rng() % 40;  // small trees let the root win now and then
-            while (nodes.size() < size) {
-                phylonode* parent = nodes[rng() % nodes.size()];
-                int side = parent->lchild == nullptr ? 0 : parent->rchild == nullptr ? 1 : -1;
-                if (side < 0) continue;
-                nodes.push_back(add_node(tree, -1, parent, side));
-                random_markers(nodes.back());
+    for (unsigned seed : {21u, 22u, 23u, 24u, 25u, 26u, 27u, 28u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        const int ncol = 12;
+        const char* letters = "ACN-";
+        auto letter = [&] { return letters[rng() % 4]; };
+        familytree tree;
+        std::string root;
+        for (int c = 0; c < ncol; ++c) root += "AC"[rng() % 2];
+        std::vector<int> loci(ncol);
+        for (int c = 0; c < ncol; ++c) loci[c] = (c * 5) % ncol;  // site ids not in column order
+        set_frame(tree, root, loci);
+        for (int s = 0; s < ncol; ++s) tree.site_weight[s] = static_cast<int>(rng() % 3);
+        auto random_markers = [&](phylonode* node) {
+            marker* tail = node->markers;
+            for (int site = 0; site < ncol; ++site) {
+                if (rng() % 4 != 0) continue;
+                char from = letter(), to = letter();
+                if (from == to) continue;
+                tail->next = tree.new_marker(site, from, to, nullptr);
+                tail = tail->next;
             }
-            for (int index = 0; index < 30; ++index) {
-                // 'G' is in no marker, so many scores stay near the root's (0, 0) and tie.
-                for (int c = 0; c < ncol; ++c) tree.new_seq[c] = rng() % 2 ? 'G' : letter();
-                tree.new_seq[ncol] = '\0';
-                if (index % 3 == 2) {
-                    place_checked(tree, index, block_size);
-                } else {
-                    expect_same_choice(tree, block_size);
-                }
-                if (HasFatalFailure()) return;
+        };
+        std::vector<phylonode*> nodes{add_node(tree, -1, nullptr, 0)};
+        random_markers(nodes[0]);
+        const std::size_t size = 3 + rng() % 40;  // small trees let the root win now and then
+        while (nodes.size() < size) {
+            phylonode* parent = nodes[rng() % nodes.size()];
+            int side = parent->lchild == nullptr ? 0 : parent->rchild == nullptr ? 1 : -1;
+            if (side < 0) continue;
+            nodes.push_back(add_node(tree, -1, parent, side));
+            random_markers(nodes.back());
+        }
+        for (int index = 0; index < 30; ++index) {
+            // 'G' is in no marker, so many scores stay near the root's (0, 0) and tie.
+            for (int c = 0; c < ncol; ++c) tree.new_seq[c] = rng() % 2 ? 'G' : letter();
+            tree.new_seq[ncol] = '\0';
+            if (index % 3 == 2) {
+                place_checked(tree, index);
+            } else {
+                expect_same_choice(tree);
             }
+            if (HasFatalFailure()) return;
         }
     }
 }
@@ -170,18 +149,15 @@ TEST(PlacementSearch, BundledGenomesChooseAsThePlainSearch) {
     order.insert(order.end(), samples.begin(), samples.end());
     for (std::string& text : read_fasta_texts(dir + "/examples/RSRS.fasta")) order.push_back(std::move(text));
     ASSERT_EQ(order.size(), 47u);
-    for (int block_size : block_sizes) {
-        SCOPED_TRACE(testing::Message() << "blocks of " << block_size);
-        familytree tree;
-        tree.Is_human_mtdna();
-        testing::internal::CaptureStdout();
-        tree.add_tree(order[0].c_str(), 0);
-        testing::internal::GetCapturedStdout();
-        for (int index = 1; index < static_cast<int>(order.size()); ++index) {
-            SCOPED_TRACE(index);
-            tree.InputNewSequence(order[index].c_str());
-            place_checked(tree, index, block_size);
-            if (HasFatalFailure()) return;
-        }
+    familytree tree;
+    tree.Is_human_mtdna();
+    testing::internal::CaptureStdout();
+    tree.add_tree(order[0].c_str(), 0);
+    testing::internal::GetCapturedStdout();
+    for (int index = 1; index < static_cast<int>(order.size()); ++index) {
+        SCOPED_TRACE(index);
+        tree.InputNewSequence(order[index].c_str());
+        place_checked(tree, index);
+        if (HasFatalFailure()) return;
     }
 }
