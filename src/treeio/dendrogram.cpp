@@ -35,15 +35,15 @@ void make_indent(std::string& indent, const std::vector<char>& bars, int depth) 
 }  // namespace
 
 void familytree::print_one_marker(FILE* file, int site) const {
-    int column = pos_id[site];
-    std::fprintf(file, "%d", crs_pos[column]);
-    if (crs_ins[column] != 0) std::fprintf(file, ".%d", crs_ins[column]);
+    int column = frame.pos_id[site];
+    std::fprintf(file, "%d", frame.crs_pos[column]);
+    if (frame.crs_ins[column] != 0) std::fprintf(file, ".%d", frame.crs_ins[column]);
 }
 
 // Substitutions are listed one by one; runs of insertions or deletions in consecutive
 // columns are written as one item "first-last length bp insertion, ".
 void familytree::print_one_node(FILE* file, const phylonode* node) const {
-    MutationEvents walk(node, pos_id.get());
+    MutationEvents walk(node, frame.pos_id.get());
     for (MutationEvent event; walk.next(event);) {
         print_one_marker(file, event.first->site);
         if (event.kind == MutationEvent::substitution) {

@@ -9,7 +9,7 @@
 // those files from the tree without one).
 void familytree::SaveAlignedSeq(DNAdata* store) {
     for (int index : aligned_indices(*this)) {
-        get_sequence(node_of(index), node_seq.get());
-        store->AddSequence(node_seq.get(), std::to_string(index).c_str());
+        get_sequence(node_of(index), frame.node_seq.get());
+        store->AddSequence(frame.node_seq.get(), std::to_string(index).c_str());
     }
 }

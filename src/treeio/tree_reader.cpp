@@ -402,8 +402,8 @@ void clear_tree(familytree& tree) {
     tree.free_familytree();
     tree.nseq = 0;
     tree.ncol = 0;
-    tree.comb_root[0] = '\0';
-    tree.root_seq[0] = '\0';
+    tree.frame.comb_root[0] = '\0';
+    tree.frame.root_seq[0] = '\0';
 }
 
 // The header's first number counts the branches, 2 n - 2 for n sequences: a tree written by
@@ -502,12 +502,12 @@ void fill_frame(familytree& tree, const std::vector<SiteRun>& runs, const FrameT
     int column = 0;
     for (const SiteRun& run : runs) {
         for (int k = 0; k < run.length; ++k, ++column) {
-            tree.loci_id[column] = run.start + k;
-            tree.pos_id[run.start + k] = column;
+            tree.frame.loci_id[column] = run.start + k;
+            tree.frame.pos_id[run.start + k] = column;
         }
     }
-    std::memcpy(tree.comb_root.get(), texts.comb_root.c_str(), texts.comb_root.size() + 1);
-    std::memcpy(tree.root_seq.get(), texts.root_seq.c_str(), texts.root_seq.size() + 1);
+    std::memcpy(tree.frame.comb_root.get(), texts.comb_root.c_str(), texts.comb_root.size() + 1);
+    std::memcpy(tree.frame.root_seq.get(), texts.root_seq.c_str(), texts.root_seq.size() + 1);
 }
 
 void read_tree(familytree& tree, FILE* file) {

@@ -69,21 +69,21 @@ void familytree::save_tree(OutputFile& out) const {
     FILE* file = out.get();
     int gaps = 0;
     for (int c = 0; c < ncol; ++c)
-        if (root_seq[c] == '-') ++gaps;
+        if (frame.root_seq[c] == '-') ++gaps;
     std::fprintf(file, "%d %d %d\n", 2 * nseq - 2, ncol, gaps);
 
     save_tree_from_node(file, top.lchild);
     std::fputs(";\n", file);
 
     if (ncol > 0) {
-        int start = loci_id[0];
+        int start = frame.loci_id[0];
         int length = 1;
         for (int c = 1; c < ncol; ++c) {
-            if (loci_id[c] == start + length) {
+            if (frame.loci_id[c] == start + length) {
                 ++length;
             } else {
                 std::fprintf(file, "%d %d\n", start, length);
-                start = loci_id[c];
+                start = frame.loci_id[c];
                 length = 1;
             }
         }
@@ -92,8 +92,8 @@ void familytree::save_tree(OutputFile& out) const {
     std::fputs("-1 0\n", file);
 
     // The frame texts are written by length, so an unset terminator cannot be overrun.
-    std::fwrite(comb_root.get(), 1, ncol, file);
+    std::fwrite(frame.comb_root.get(), 1, ncol, file);
     std::fputs("\n>\n", file);
-    std::fwrite(root_seq.get(), 1, ncol, file);
+    std::fwrite(frame.root_seq.get(), 1, ncol, file);
     std::fputc('\n', file);
 }

@@ -28,8 +28,8 @@ std::string capture(Write write) {
 // Reference positions equal to column + 1, no insertion offsets.
 void plain_coordinates(familytree& tree) {
     for (int c = 0; c < tree.ncol; ++c) {
-        tree.crs_pos[c] = c + 1;
-        tree.crs_ins[c] = 0;
+        tree.frame.crs_pos[c] = c + 1;
+        tree.frame.crs_ins[c] = 0;
     }
 }
 
@@ -113,7 +113,7 @@ TEST(Dendrogram, MutationListItems) {
         tree.SetCRS(0);
         phylonode* node = add_node(tree, -1, root, 0);
         marker* tail = node->markers;
-        for (const MarkerDef& m : c.columns) tail = tail->next = tree.new_marker(tree.loci_id[m.site], m.from, m.to, nullptr);
+        for (const MarkerDef& m : c.columns) tail = tail->next = tree.new_marker(tree.frame.loci_id[m.site], m.from, m.to, nullptr);
         EXPECT_EQ(capture([&](FILE* f) { tree.print_one_node(f, node); }), c.text) << c.what;
     }
 }
