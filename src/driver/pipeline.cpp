@@ -19,6 +19,8 @@
 #include "tree/alignment_lookahead.h"
 #include "tree/familytree.h"
 #include "treeio/aligned_outputs.h"
+#include "treeio/dendrogram.h"
+#include "treeio/tree_writer.h"
 
 namespace {
 
@@ -135,8 +137,8 @@ std::vector<OutputFileWriter> run_file_writers(const familytree& tree) {
     // The loci table and the aligned FASTA file are written from the tree a band of columns or
     // a row at a time, so that no second copy of every aligned row is held.
     return {
-        {tree_file_name, [&tree](OutputFile& out) { tree.save_tree(out); }},
-        {dendrogram_file_name, [&tree](OutputFile& out) { tree.print_tree_to_file(out); }},
+        {tree_file_name, [&tree](OutputFile& out) { save_tree(tree, out); }},
+        {dendrogram_file_name, [&tree](OutputFile& out) { print_tree_to_file(tree, out); }},
         {loci_file_name, [&tree](OutputFile& out) { save_loci_table(tree, out); }},
         {alignment_file_name, [&tree](OutputFile& out) { save_aligned_fasta(tree, out); }},
     };

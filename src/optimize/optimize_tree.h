@@ -32,8 +32,5 @@ using NodeSupports = std::unordered_map<const phylonode*, double>;
 std::unique_ptr<familytree> optimized_copy(const familytree& source, double seconds, OptimizeSummary* summary,
                                            NodeSupports* supports = nullptr);
 
-// optimized_copy, written to `path` in the tree-file format; returns the summary.
-OptimizeSummary write_optimized_tree(const familytree& source, const char* path, double seconds);
-
 // "parsimony B -> A after M moves (R rounds, S s)" for the console.
 std::string summary_line(const OptimizeSummary& summary);

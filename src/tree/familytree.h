@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -11,8 +10,6 @@
 #include "tree/node_pool.h"
 #include "tree/phylonode.h"
 
-class DNAdata;
-class OutputFile;
 class PlacementIndex;
 class FragmentChain;
 class LaganAlignment;
@@ -99,24 +96,4 @@ public:
     int count_one_node(const phylonode* node) const;
     void count_nodes(phylonode* node);
     void count_all_nodes();
-
-    // Dendrogram
-    void print_one_marker(FILE* file, int site) const;
-    void print_one_node(FILE* file, const phylonode* node) const;
-    void print_tree_from_node(FILE* file, const phylonode* node, int depth) const;
-    // Writes the dendrogram of the counted tree (count_all_nodes: finish_tree does it for a
-    // run, the caller after loading a tree file); the tree is only read.
-    void print_tree_to_file(const char* path) const;
-    void print_tree_to_file(OutputFile& out) const;
-
-    // Tree file
-    void save_tree_from_node(FILE* file, const phylonode* node) const;
-    void save_tree(const char* path) const;
-    void save_tree(OutputFile& out) const;
-    void load_tree(const char* path);
-    // Refuses a topology of more than `max_nodes` nodes, so that memory follows the file's header.
-    void load_topology(FILE* file, char* buffer, long long max_nodes);
-
-    // Export (defined with the output files): every sequence's aligned row into `store`.
-    void SaveAlignedSeq(DNAdata* store);
 };

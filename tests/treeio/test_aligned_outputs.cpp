@@ -10,6 +10,7 @@
 #include "support/random_sequences.h"
 #include "support/scratch_dir.h"
 #include "treeio/aligned_outputs.h"
+#include "treeio/export.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct StoreFiles {
 };
 StoreFiles files_from_a_store(familytree& tree, const ScratchDir& dir) {
     DNAdata store;
-    tree.SaveAlignedSeq(&store);
+    SaveAlignedSeq(tree, &store);
     const std::string fasta = dir.at("store.fasta"), loci = dir.at("store_loci.txt");
     store.Save(fasta.c_str());
     store.SaveSiteID(loci.c_str(), tree.frame.crs_pos.get(), 0, store.GetNumSeq() - 1);

@@ -330,11 +330,11 @@ TEST(TreeReader, LoadsFromPathAndReportsAMissingFile) {
     const std::filesystem::path path = dir / "example.txt";
     std::ofstream(path) << example_tree_file;
     familytree tree;
-    tree.load_tree(path.c_str());
+    load_tree(tree, path.c_str());
     EXPECT_EQ(tree.nseq, 3);
     std::filesystem::remove(path);
     try {
-        tree.load_tree(path.c_str());
+        load_tree(tree, path.c_str());
         ADD_FAILURE() << "a missing file was accepted";
     } catch (const KeldoError& e) {
         EXPECT_NE(std::string(e.what()).find("cannot open tree file"), std::string::npos) << e.what();
