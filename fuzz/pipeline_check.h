@@ -14,8 +14,8 @@
 
 #include "align/lagan_alignment.h"
 #include "driver/keldo_tree.h"
-#include "driver/output_names.h"
 #include "driver/pipeline.h"
+#include "formats/output_names.h"
 #include "platform/error.h"
 #include "scratch_folder.h"
 #include "sequences/dna_data.h"

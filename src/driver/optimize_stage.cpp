@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "formats/output_names.h"
 #include "optimize/optimize_tree.h"
 #include "platform/messages.h"
 #include "platform/text.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
+#include "formats/output_names.h"
 #include "platform/threads.h"
 
-#include "driver/output_names.h"
 #include "platform/error.h"
 #include "platform/folder_lock.h"
 #include "platform/messages.h"

@@ -19,7 +19,6 @@ struct OptimizeSummary {
     double seconds = 0;
 };
 
-inline constexpr const char* optimized_tree_file_name = "KELDO_tree.optimized.txt";
 inline constexpr double default_optimize_seconds = 600;
 
 // The support, from 0 to 1, of the branch above each inner node of an optimised tree whose

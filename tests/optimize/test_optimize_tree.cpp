@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/output_names.h"
 #include "support/scratch_dir.h"
 #include "optimize/optimize_tree.h"
 #include "support/fasta_records.h"

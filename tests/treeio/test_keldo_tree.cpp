@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "formats/output_names.h"
 #include "platform/error.h"
 #include "support/random_sequences.h"
 #include "support/example_files.h"
@@ -19,7 +20,6 @@
 #include "support/python.h"
 #include "support/scratch_dir.h"
 #include "driver/keldo_tree.h"
-#include "driver/output_names.h"
 #include "driver/pipeline.h"
 #include "formats/run_tree_from_familytree.h"
 #include "formats/writers.h"
