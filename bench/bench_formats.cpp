@@ -15,6 +15,7 @@
 #include "formats/sample_names.h"
 #include "formats/writers.h"
 #include "tree/familytree.h"
+#include "treeio/tree_reader.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
 const RunTree& run() {
     static const RunTree snapshot = [] {
         auto tree = std::make_unique<familytree>();
-        tree->load_tree(tree_path.c_str());
+        load_tree(*tree, tree_path.c_str());
         tree->SetCRS(tree->nseq - 2);
         std::vector<RunSample> samples;
         if (!names_path.empty()) samples = samples_from_table(names_path.c_str());
@@ -42,7 +43,7 @@ const RunTree& run() {
 
 void BM_Snapshot(benchmark::State& state) {
     auto tree = std::make_unique<familytree>();
-    tree->load_tree(tree_path.c_str());
+    load_tree(*tree, tree_path.c_str());
     tree->SetCRS(tree->nseq - 2);
     for (auto _ : state) benchmark::DoNotOptimize(snapshot_run(*tree, {}, tree->nseq - 2, tree->nseq - 1));
 }

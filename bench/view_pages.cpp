@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/output_names.h"
 #include "platform/error.h"
 #include "view/html_view.h"
 #include "view/svg_view.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "driver/keldo_tree.h"
-#include "driver/output_names.h"
+#include "formats/output_names.h"
 #include "platform/error.h"
 #include "scratch_folder.h"
 

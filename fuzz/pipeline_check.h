@@ -14,12 +14,13 @@
 
 #include "align/lagan_alignment.h"
 #include "driver/keldo_tree.h"
-#include "driver/output_names.h"
 #include "driver/pipeline.h"
+#include "formats/output_names.h"
 #include "platform/error.h"
 #include "scratch_folder.h"
 #include "sequences/dna_data.h"
 #include "tree/familytree.h"
+#include "treeio/export.h"
 
 namespace pipeline_check {
 
@@ -78,7 +79,7 @@ inline std::string check(const uint8_t* data, size_t size) {
     }
     aligner = std::move(tree->aligner);
     DNAdata aligned;
-    tree->SaveAlignedSeq(&aligned);
+    SaveAlignedSeq(*tree, &aligned);
     for (int i = 0; i < static_cast<int>(texts.size()); ++i)
         if (without_gaps(aligned.GetSeq(i)) != texts[i]) return "aligned sequence " + std::to_string(i) + " is not its input";
     write_run_files(run_file_writers(*tree), first);

@@ -23,6 +23,7 @@
 #include "tree/alignment_lookahead.h"
 #include "tree/familytree.h"
 #include "tree/phylonode.h"
+#include "treeio/tree_reader.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ std::vector<RunSample> grown_samples(const std::string& names_file, const DNAdat
 int add_to_tree(const std::string& source, const std::string& tree_path, const std::string& out_dir,
                 const ExportSelection& added, const OptimizeRequest& optimize, int threads, bool quiet) {
     auto tree = std::make_unique<familytree>();
-    tree->load_tree(tree_path.c_str());
+    load_tree(*tree, tree_path.c_str());
     const int n = tree->nseq;
     if (n < 2 || tree->node_of(n - 2) == nullptr || tree->node_of(n - 1) == nullptr)
         throw KeldoError("tree file " + ::quoted(tree_path) + ": not a tree of a keldo run (no reference and root at " +

@@ -8,6 +8,7 @@
 #include "driver/optimize_stage.h"
 #include "driver/picture_outputs.h"
 #include "formats/collapse_branches.h"
+#include "formats/output_names.h"
 #include "formats/run_haplogroups.h"
 #include "formats/run_tree_from_familytree.h"
 #include "formats/writers.h"
@@ -90,7 +91,7 @@ std::shared_ptr<RunExports> add_output_writers(std::vector<OutputFileWriter>& wr
 
 void add_index_newick_writer(std::vector<OutputFileWriter>& writers, const familytree& tree) {
     auto snapshot = std::make_shared<const RunTree>(snapshot_run(tree, {}, tree.nseq - 2, tree.nseq - 1));
-    const ExportFile file{named_newick_file_name, [snapshot](std::ostream& out) { write_index_newick(*snapshot, out); }};
+    const ExportFile file{newick_file_name, [snapshot](std::ostream& out) { write_index_newick(*snapshot, out); }};
     writers.push_back({file.name, [file](OutputFile& out) { file.write(out.stream()); }});
 }
 

@@ -19,6 +19,7 @@
 #include "platform/threads.h"
 #include "sequences/dna_data.h"
 #include "tree/familytree.h"
+#include "treeio/tree_reader.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ int run(const CommandLine& line) {
 void export_tree_files(const std::string& tree_path, const std::string& out_dir, const ExportSelection& added,
                        const OptimizeRequest& optimize) {
     auto tree = std::make_unique<familytree>();
-    tree->load_tree(tree_path.c_str());
+    load_tree(*tree, tree_path.c_str());
     check_run_tree(*tree, tree_path);
     // Reference coordinates first: the dendrogram and the loci table are written in them.
     tree->SetCRS(tree->nseq - 2);

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "formats/output_names.h"
 #include "optimize/optimize_tree.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "tree/familytree.h"
+#include "treeio/tree_writer.h"
 
 std::vector<OptionSpec> optimize_options() {
     return {
@@ -64,6 +66,6 @@ OptimizedRun add_optimized_tree_writer(std::vector<OutputFileWriter>& writers, c
         std::fprintf(stderr, "%s: optimize: %s\n", program_name(), summary_line(summary).c_str());
     }
     const familytree* result = optimized.tree.get();
-    writers.push_back({optimized_tree_file_name, [result](OutputFile& out) { result->save_tree(out); }});
+    writers.push_back({optimized_tree_file_name, [result](OutputFile& out) { save_tree(*result, out); }});
     return optimized;
 }

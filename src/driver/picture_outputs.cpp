@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "formats/node_profiles.h"
+#include "formats/output_names.h"
 #include "platform/text.h"
 #include "view/auspice_json.h"
 #include "view/html_view.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "formats/output_names.h"
 #include "platform/threads.h"
 
-#include "driver/output_names.h"
 #include "platform/error.h"
 #include "platform/folder_lock.h"
 #include "platform/messages.h"
@@ -21,6 +21,8 @@
 #include "tree/alignment_lookahead.h"
 #include "tree/familytree.h"
 #include "treeio/aligned_outputs.h"
+#include "treeio/dendrogram.h"
+#include "treeio/tree_writer.h"
 
 namespace {
 
@@ -219,8 +221,8 @@ void build_tree(familytree& tree, const std::vector<InputSequence>& sequences, c
 
 std::vector<OutputFileWriter> run_file_writers(const familytree& tree, bool alignment_files) {
     std::vector<OutputFileWriter> writers = {
-        {tree_file_name, [&tree](OutputFile& out) { tree.save_tree(out); }},
-        {dendrogram_file_name, [&tree](OutputFile& out) { tree.print_tree_to_file(out); }},
+        {tree_file_name, [&tree](OutputFile& out) { save_tree(tree, out); }},
+        {dendrogram_file_name, [&tree](OutputFile& out) { print_tree_to_file(tree, out); }},
     };
     if (!alignment_files) return writers;
     // The loci table and the aligned FASTA file are written from the tree a band of columns or

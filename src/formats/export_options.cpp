@@ -1,5 +1,6 @@
 #include "formats/export_options.h"
 
+#include "formats/output_names.h"
 #include "formats/writers.h"
 
 const RunHaplogroups& RunExports::haplogroups() {
@@ -39,7 +40,7 @@ std::vector<ExportFile> export_files(std::shared_ptr<RunExports> run, const Expo
     if (s.samples)
         files.push_back({samples_file_name, [run](std::ostream& out) { write_samples_tsv(run->tree(), out); }});
     if (s.newick)
-        files.push_back({named_newick_file_name, [run, calls, ages = s.ages](std::ostream& out) {
+        files.push_back({newick_file_name, [run, calls, ages = s.ages](std::ostream& out) {
                              write_newick(run->tree(), run->profiles(), out, calls ? &run->haplogroups() : nullptr,
                                           ages ? &run->ages() : nullptr);
                          }});

@@ -39,16 +39,6 @@ struct ExportSelection {
     void select_all() { samples = newick = mutations = hsd = vcf = haplogroups = ages = quality = html = svg = auspice = true; }
 };
 
-// File names of the exchange files.
-inline constexpr const char* samples_file_name = "KELDO_samples.tsv";
-inline constexpr const char* named_newick_file_name = "KELDO_tree.nwk";
-inline constexpr const char* mutations_file_name = "KELDO_mutations.tsv";
-inline constexpr const char* hsd_file_name = "KELDO_haplogrep.hsd";
-inline constexpr const char* vcf_file_name = "KELDO.vcf";
-inline constexpr const char* haplogroups_file_name = "KELDO_haplogroups.tsv";
-inline constexpr const char* clades_file_name = "KELDO_clades.tsv";
-inline constexpr const char* quality_file_name = "KELDO_quality.tsv";
-
 // One exchange file: its name and the function that writes its text to a stream.
 struct ExportFile {
     std::string name;

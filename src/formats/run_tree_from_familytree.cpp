@@ -11,7 +11,7 @@ namespace {
 std::vector<RunMarker> markers_of(const familytree& tree, const phylonode* node) {
     std::vector<RunMarker> out;
     if (node->markers == nullptr) return out;
-    for (const marker* m = node->markers->next; m != nullptr; m = m->next) out.push_back({tree.pos_id[m->site], m->from, m->to});
+    for (const marker* m = node->markers->next; m != nullptr; m = m->next) out.push_back({tree.frame.pos_id[m->site], m->from, m->to});
     return out;
 }
 
@@ -64,9 +64,9 @@ RunTree snapshot_run(const familytree& tree, std::vector<RunSample> samples, int
                      const std::unordered_map<const phylonode*, double>* supports) {
     RunTree run;
     const int columns = tree.ncol;
-    run.root_row.assign(tree.root_seq.get(), tree.root_seq.get() + columns);
-    run.ref_pos.assign(tree.crs_pos.get(), tree.crs_pos.get() + columns);
-    run.ref_ins.assign(tree.crs_ins.get(), tree.crs_ins.get() + columns);
+    run.root_row.assign(tree.frame.root_seq.get(), tree.frame.root_seq.get() + columns);
+    run.ref_pos.assign(tree.frame.crs_pos.get(), tree.frame.crs_pos.get() + columns);
+    run.ref_ins.assign(tree.frame.crs_ins.get(), tree.frame.crs_ins.get() + columns);
     run.reference = reference;
     run.root = root;
     add_nodes(tree, run, supports);

@@ -15,16 +15,16 @@ void copy_frame(const familytree& from, familytree& to) {
     to.nseq = from.nseq;
     to.reserve_columns(static_cast<std::size_t>(from.ncol));
     const std::size_t size = static_cast<std::size_t>(from.ncol) + 1;
-    std::memcpy(to.comb_root.get(), from.comb_root.get(), size);
-    std::memcpy(to.root_seq.get(), from.root_seq.get(), size);
-    for (auto array : {&familytree::loci_id, &familytree::pos_id, &familytree::crs_pos, &familytree::crs_ins})
-        std::copy_n((from.*array).get(), size, (to.*array).get());
+    std::memcpy(to.frame.comb_root.get(), from.frame.comb_root.get(), size);
+    std::memcpy(to.frame.root_seq.get(), from.frame.root_seq.get(), size);
+    for (auto array : {&ColumnFrame::loci_id, &ColumnFrame::pos_id, &ColumnFrame::crs_pos, &ColumnFrame::crs_ins})
+        std::copy_n((from.frame.*array).get(), size, (to.frame.*array).get());
 }
 
 // Markers are kept in column order: built from the last change, each in front.
 void add_markers(familytree& tree, phylonode* node, const std::vector<Change>& changes) {
     for (auto it = changes.rbegin(); it != changes.rend(); ++it)
-        node->markers->next = tree.new_marker(tree.loci_id[it->column], it->from, it->to, node->markers->next);
+        node->markers->next = tree.new_marker(tree.frame.loci_id[it->column], it->from, it->to, node->markers->next);
 }
 
 }  // namespace

@@ -129,12 +129,6 @@ std::unique_ptr<familytree> optimized_copy(const familytree& source, double seco
     return tree;
 }
 
-OptimizeSummary write_optimized_tree(const familytree& source, const char* path, double seconds) {
-    OptimizeSummary summary;
-    optimized_copy(source, seconds, &summary)->save_tree(path);
-    return summary;
-}
-
 std::string summary_line(const OptimizeSummary& summary) {
     char line[200];
     std::snprintf(line, sizeof line, "parsimony %ld -> %ld after %ld moves (%d rounds%s, %.1f s)",

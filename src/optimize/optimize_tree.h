@@ -19,7 +19,6 @@ struct OptimizeSummary {
     double seconds = 0;
 };
 
-inline constexpr const char* optimized_tree_file_name = "KELDO_tree.optimized.txt";
 inline constexpr double default_optimize_seconds = 600;
 
 // The support, from 0 to 1, of the branch above each inner node of an optimised tree whose
@@ -31,9 +30,6 @@ using NodeSupports = std::unordered_map<const phylonode*, double>;
 // given, receives the support of the copy's inner branches.
 std::unique_ptr<familytree> optimized_copy(const familytree& source, double seconds, OptimizeSummary* summary,
                                            NodeSupports* supports = nullptr);
-
-// optimized_copy, written to `path` in the tree-file format; returns the summary.
-OptimizeSummary write_optimized_tree(const familytree& source, const char* path, double seconds);
 
 // "parsimony B -> A after M moves (R rounds, S s)" for the console.
 std::string summary_line(const OptimizeSummary& summary);

@@ -123,7 +123,7 @@ void AlignmentLookahead::merge_next(familytree& tree, const char* seq) {
 }
 
 void AlignmentLookahead::publish_root(const familytree& tree) {
-    root = std::make_shared<const std::string>(tree.comb_root.get(), static_cast<std::size_t>(tree.ncol));
+    root = std::make_shared<const std::string>(tree.frame.comb_root.get(), static_cast<std::size_t>(tree.ncol));
     ++roots;
     // Scripts against the old root are stale, and so is every claim: all is aligned again.
     for (std::size_t k = next_merge; k < next_claim; ++k) scripts[k].reset();

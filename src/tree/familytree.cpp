@@ -1,26 +1,14 @@
 #include "tree/familytree.h"
 
-#include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "align/lagan_alignment.h"
-#include "platform/error.h"
 #include "tree/placement_index.h"
 
 namespace {
 
 // Columns of a fresh frame: a human mitogenome and its insertions fit without growing.
 constexpr std::size_t initial_frame_columns = 1 << 15;
-
-// A buffer of `capacity` elements holding the first `kept` elements of `old`; the rest is left
-// uninitialised: the frame is written before it is read.
-template <class T>
-std::unique_ptr<T[]> regrown(const std::unique_ptr<T[]>& old, std::size_t kept, std::size_t capacity) {
-    auto grown = std::make_unique_for_overwrite<T[]>(capacity);
-    if (old && kept > 0) std::memcpy(grown.get(), old.get(), sizeof(T) * kept);
-    return grown;
-}
 
 }  // namespace
 
@@ -32,18 +20,7 @@ familytree::familytree() {
 familytree::~familytree() = default;
 
 void familytree::reserve_columns(std::size_t columns) {
-    if (columns > static_cast<std::size_t>(max_columns))
-        throw KeldoError("the alignment frame would grow to " + std::to_string(columns) + " columns, beyond the " +
-                         std::to_string(max_columns) + " that 32-bit site ids number");
-    if (columns + 1 <= frame_capacity) return;
-    const std::size_t capacity = std::min(std::max(columns + 1, 2 * frame_capacity), static_cast<std::size_t>(max_columns) + 1);
-    const std::size_t kept = frame_capacity;
-    for (auto* text : {&comb_root, &root_seq, &new_seq, &spare_comb_root, &spare_root_seq, &node_seq, &parent_seq})
-        *text = regrown(*text, kept, capacity);
-    for (auto* numbers : {&loci_id, &pos_id, &crs_pos, &crs_ins, &spare_loci_id, &site_weight})
-        *numbers = regrown(*numbers, kept, capacity);
-    for (std::size_t s = kept; s < capacity; ++s) site_weight[s] = default_site_weight(s);
-    frame_capacity = capacity;
+    frame.reserve(columns, static_cast<std::size_t>(max_columns), [this](std::size_t site) { return default_site_weight(site); });
 }
 
 phylonode* familytree::node_of(int index) const {
@@ -103,11 +80,11 @@ void familytree::get_sequence(const phylonode* node, char* out) const {
     std::memset(out, ' ', ncol);
     for (const phylonode* n = node; n->parent != nullptr; n = n->parent) {
         for (const marker* m = n->markers->next; m != nullptr; m = m->next) {
-            char& cell = out[pos_id[m->site]];
+            char& cell = out[frame.pos_id[m->site]];
             if (cell == ' ') cell = m->to;
         }
     }
-    for (int c = 0; c < ncol; ++c) out[c] = out[c] == ' ' ? root_seq[c] : out[c];  // branch-free, vectorised
+    for (int c = 0; c < ncol; ++c) out[c] = out[c] == ' ' ? frame.root_seq[c] : out[c];  // branch-free, vectorised
     out[ncol] = '\0';
 }
 
@@ -123,6 +100,6 @@ int familytree::default_site_weight(std::size_t site) const {
 void familytree::Is_human_mtdna() {
     placement_index.reset();
     human_mtdna = true;
-    for (std::size_t s = 0; s < frame_capacity; ++s)
-        if (default_site_weight(s) == 0) site_weight[s] = 0;
+    for (std::size_t s = 0; s < frame.capacity(); ++s)
+        if (default_site_weight(s) == 0) frame.site_weight[s] = 0;
 }

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <cstdio>
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/limits.h"
+#include "tree/column_frame.h"
 #include "tree/node_pool.h"
 #include "tree/phylonode.h"
 
-class DNAdata;
-class OutputFile;
 class PlacementIndex;
 class FragmentChain;
 class LaganAlignment;
@@ -19,21 +17,13 @@ class AlignmentLookahead;
 
 // The mutation tree with its common column frame. Every sequence is written into the frame
 // (one column per alignment column, each column with a stable site id); the root holds a
-// whole sequence in `root_seq`, every other node only the markers of the branch above it.
+// whole sequence in `frame.root_seq`, every other node only the markers of the branch above it.
 class familytree {
 public:
     static constexpr int max_columns = limits::max_sequence_length;
     static constexpr int max_sequences = limits::max_sequences;
 
-    // Frame buffers, all of `frame_capacity` elements (frame texts keep a terminating zero),
-    // grown together by reserve_columns; the spare ones are exchanged with std::swap.
-    std::unique_ptr<char[]> comb_root;
-    std::unique_ptr<char[]> root_seq;
-    std::unique_ptr<char[]> new_seq;
-    std::unique_ptr<int[]> loci_id;     // site id of each column
-    std::unique_ptr<int[]> pos_id;      // column of each site id
-    std::unique_ptr<int[]> crs_pos;     // reference position of each column
-    std::unique_ptr<int[]> crs_ins;     // offset inside an insertion after that reference position
+    ColumnFrame frame;                  // the column arrays, grown by reserve_columns
     int ncol = 0;
     int nseq = 0;
     phylonode top;                      // its lchild is the root
@@ -46,13 +36,6 @@ public:
     // Letters of the sequence merged last that lie in the seed anchors of its alignment, or -1
     // when no sequence was aligned yet: few of them mean that it is no relative of the tree.
     int last_anchored_letters = -1;
-    std::unique_ptr<char[]> spare_comb_root;
-    std::unique_ptr<char[]> spare_root_seq;
-    std::unique_ptr<char[]> node_seq;
-    std::unique_ptr<char[]> parent_seq;
-    std::unique_ptr<int[]> spare_loci_id;
-    std::unique_ptr<int[]> site_weight;
-    std::size_t frame_capacity = 0;     // elements of every frame buffer
     bool human_mtdna = false;           // control-region sites weigh nothing in the placement
     NodePool pool;                      // owns every node below `top` and every marker
     // The placement search's index of the tree, made on first use; dropped by every change
@@ -105,7 +88,7 @@ public:
 
     // Reference coordinates and rooting
     void SetCRS(int index);
-    int* GetCRSInfo() { return crs_pos.get(); }
+    int* GetCRSInfo() { return frame.crs_pos.get(); }
     void SetRoot(int index);
     void SetRootTopologyOnly(int index);
 
@@ -113,24 +96,4 @@ public:
     int count_one_node(const phylonode* node) const;
     void count_nodes(phylonode* node);
     void count_all_nodes();
-
-    // Dendrogram
-    void print_one_marker(FILE* file, int site) const;
-    void print_one_node(FILE* file, const phylonode* node) const;
-    void print_tree_from_node(FILE* file, const phylonode* node, int depth) const;
-    // Writes the dendrogram of the counted tree (count_all_nodes: finish_tree does it for a
-    // run, the caller after loading a tree file); the tree is only read.
-    void print_tree_to_file(const char* path) const;
-    void print_tree_to_file(OutputFile& out) const;
-
-    // Tree file
-    void save_tree_from_node(FILE* file, const phylonode* node) const;
-    void save_tree(const char* path) const;
-    void save_tree(OutputFile& out) const;
-    void load_tree(const char* path);
-    // Refuses a topology of more than `max_nodes` nodes, so that memory follows the file's header.
-    void load_topology(FILE* file, char* buffer, long long max_nodes);
-
-    // Export (defined with the output files): every sequence's aligned row into `store`.
-    void SaveAlignedSeq(DNAdata* store);
 };

@@ -6,7 +6,7 @@
 
 int familytree::count_one_node(const phylonode* node) const {
     int events = 0;
-    MutationEvents walk(node, pos_id.get());
+    MutationEvents walk(node, frame.pos_id.get());
     for (MutationEvent event; walk.next(event);) ++events;
     return events;
 }

@@ -54,9 +54,9 @@ void push_marker(familytree& tree, phylonode* node, int site, char from, char to
 // The new sequence's letter of every site is gathered first into `node_seq` (free until the
 // placement rebuilds it), so that each marker costs one lookup instead of two dependent ones.
 phylonode* familytree::calculate_abvalue_from_node(phylonode* node) {
-    char* state_of_site = node_seq.get();
-    for (int c = 0; c < ncol; ++c) state_of_site[loci_id[c]] = new_seq[c];
-    const int* weight = site_weight.get();
+    char* state_of_site = frame.node_seq.get();
+    for (int c = 0; c < ncol; ++c) state_of_site[frame.loci_id[c]] = frame.new_seq[c];
+    const int* weight = frame.site_weight.get();
     phylonode* best = node;
     for (phylonode* n = node; n != nullptr; n = next_in_preorder(n, node)) {
         // The children come next in the walk: their loads overlap with this node's markers.
@@ -108,9 +108,9 @@ namespace {
 void attach_below_root(familytree& tree, phylonode* root, int index) {
     phylonode* leaf = tree.new_node(index);
     for (int c = tree.ncol - 1; c >= 0; --c) {
-        char r = tree.root_seq[c];
-        char n = tree.new_seq[c];
-        if (r != n) push_marker(tree, leaf, tree.loci_id[c], r, n);
+        char r = tree.frame.root_seq[c];
+        char n = tree.frame.new_seq[c];
+        if (r != n) push_marker(tree, leaf, tree.frame.loci_id[c], r, n);
     }
     familytree::join_tree(leaf, root, 0);
     tree.set_node_of(index, leaf);
@@ -121,15 +121,15 @@ void attach_below_root(familytree& tree, phylonode* root, int index) {
 // best and the new leaf; the three branches that meet there are recomputed column by column.
 void attach_beside(familytree& tree, phylonode* best, int index) {
     phylonode* parent = best->parent;
-    tree.get_sequence(best, tree.node_seq.get());
-    tree.get_sequence(parent, tree.parent_seq.get());
+    tree.get_sequence(best, tree.frame.node_seq.get());
+    tree.get_sequence(parent, tree.frame.parent_seq.get());
 
     phylonode* inner = tree.new_node(-1);
     phylonode* leaf = tree.new_node(index);
     phylonode best_branch(-1);  // holds best's new list until the old one is released
-    const char* s_seq = tree.node_seq.get();
-    const char* p_seq = tree.parent_seq.get();
-    const char* n_seq = tree.new_seq.get();
+    const char* s_seq = tree.frame.node_seq.get();
+    const char* p_seq = tree.frame.parent_seq.get();
+    const char* n_seq = tree.frame.new_seq.get();
     // Built from the last column to the first, each marker in front: lists end up ascending.
     for (int c = tree.ncol - 1; c >= 0; --c) {
         if (c >= 7 && same_eight_columns(s_seq, p_seq, n_seq, c - 7)) {
@@ -138,7 +138,7 @@ void attach_beside(familytree& tree, phylonode* best, int index) {
         }
         char s = s_seq[c], p = p_seq[c], n = n_seq[c];
         if (s == p && n == s) continue;
-        int site = tree.loci_id[c];
+        int site = tree.frame.loci_id[c];
         if (s == p) {
             push_marker(tree, leaf, site, s, n);
         } else if (n == s) {

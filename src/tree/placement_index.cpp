@@ -69,9 +69,9 @@ PlacementIndex::Effect PlacementIndex::branch_effect(const familytree& tree, con
     Effect total;
     const bool at_root = node == root_;
     for (const marker* m = node->markers->next; m != nullptr; m = m->next) {
-        int weight = tree.site_weight[m->site];
+        int weight = tree.frame.site_weight[m->site];
         if (weight == 0) continue;
-        Effect e = effect_of(at_root, m->from, m->to, tree.root_seq[tree.pos_id[m->site]], weight);
+        Effect e = effect_of(at_root, m->from, m->to, tree.frame.root_seq[tree.frame.pos_id[m->site]], weight);
         total.own += e.own;
         total.below += e.below;
     }
@@ -90,7 +90,7 @@ void PlacementIndex::apply(int handle, Effect effect, int sign) {
 
 void PlacementIndex::index_markers(const familytree& tree, const phylonode* node) {
     for (const marker* m = node->markers->next; m != nullptr; m = m->next) {
-        if (tree.site_weight[m->site] == 0) continue;
+        if (tree.frame.site_weight[m->site] == 0) continue;
         if (static_cast<int>(site_markers_.size()) <= m->site) site_markers_.resize(m->site + 1);
         site_markers_[m->site].push_back({node->search_handle, m->from, m->to});
     }
@@ -124,8 +124,8 @@ int PlacementIndex::new_handle(phylonode* node, int position, std::int64_t key) 
 }
 
 phylonode* PlacementIndex::best_node(const familytree& tree) {
-    const char* seq = tree.new_seq.get();
-    const char* root = tree.root_seq.get();
+    const char* seq = tree.frame.new_seq.get();
+    const char* root = tree.frame.root_seq.get();
     const int ncol = tree.ncol;
     for (int c = 0; c < ncol; ++c) {
         // Most columns agree with the root: a word of them is passed over with one test.
@@ -134,9 +134,9 @@ phylonode* PlacementIndex::best_node(const familytree& tree) {
             continue;
         }
         if (seq[c] == root[c]) continue;
-        int site = tree.loci_id[c];
+        int site = tree.frame.loci_id[c];
         if (site >= static_cast<int>(site_markers_.size())) continue;
-        int weight = tree.site_weight[site];
+        int weight = tree.frame.site_weight[site];
         for (const SiteMarker& m : site_markers_[site]) {
             const bool at_root = m.handle == root_handle_;
             const Effect now = effect_of(at_root, m.from, m.to, seq[c], weight);

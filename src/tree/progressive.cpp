@@ -2,7 +2,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 #include "align/fragment_chain.h"
 #include "align/lagan_alignment.h"
@@ -41,9 +40,9 @@ void familytree::InitializeCombRoot(const char* seq) {
     std::size_t length = std::strlen(seq);
     reserve_columns(length);
     ncol = static_cast<int>(length);
-    std::memcpy(comb_root.get(), seq, length + 1);
-    std::memcpy(root_seq.get(), seq, length + 1);
-    for (int c = 0; c < ncol; ++c) loci_id[c] = pos_id[c] = c;
+    std::memcpy(frame.comb_root.get(), seq, length + 1);
+    std::memcpy(frame.root_seq.get(), seq, length + 1);
+    for (int c = 0; c < ncol; ++c) frame.loci_id[c] = frame.pos_id[c] = c;
 }
 
 void familytree::InputNewSequence(const char* seq, AlignmentLookahead* lookahead) {
@@ -53,7 +52,7 @@ void familytree::InputNewSequence(const char* seq, AlignmentLookahead* lookahead
     }
     if (!aligner) aligner = std::make_unique<LaganAlignment>();
     FragmentChain chain;
-    AlignToCombRoot(*aligner, comb_root.get(), ncol, seq, &chain);
+    AlignToCombRoot(*aligner, frame.comb_root.get(), ncol, seq, &chain);
     last_anchored_letters = aligner->anchoredLetters;
     reconstruct_seq(seq, &chain);
 }
@@ -77,10 +76,10 @@ void familytree::reconstruct_seq(const char* seq, const FragmentChain* chain) {
                                " of " + std::to_string(seq_length) + " letters");
     reserve_columns(static_cast<std::size_t>(ncol + totals.opened));
 
-    char* const merged_root = spare_comb_root.get();
-    char* const merged_root_seq = spare_root_seq.get();
-    char* const merged_new = new_seq.get();
-    int* const merged_ids = spare_loci_id.get();
+    char* const merged_root = frame.spare_comb_root.get();
+    char* const merged_root_seq = frame.spare_root_seq.get();
+    char* const merged_new = frame.new_seq.get();
+    int* const merged_ids = frame.spare_loci_id.get();
     int out = 0, a = 0, b = 0, opened = 0;
     for (const FragmentNode* run = chain->head; run != nullptr; run = run->next) {
         int length = run->length;
@@ -94,17 +93,17 @@ void familytree::reconstruct_seq(const char* seq, const FragmentChain* chain) {
             opened += length;
             break;
         case DEL:
-            std::memcpy(merged_root + out, comb_root.get() + b, length);
+            std::memcpy(merged_root + out, frame.comb_root.get() + b, length);
             AddBlank(merged_new, out, length);
-            std::memcpy(merged_root_seq + out, root_seq.get() + b, length);
-            numcpy(merged_ids, loci_id.get(), out, b, length);
+            std::memcpy(merged_root_seq + out, frame.root_seq.get() + b, length);
+            numcpy(merged_ids, frame.loci_id.get(), out, b, length);
             b += length;
             break;
         default:  // POI and BLK: a letter on both sides
-            std::memcpy(merged_root + out, comb_root.get() + b, length);
+            std::memcpy(merged_root + out, frame.comb_root.get() + b, length);
             std::memcpy(merged_new + out, seq + a, length);
-            std::memcpy(merged_root_seq + out, root_seq.get() + b, length);
-            numcpy(merged_ids, loci_id.get(), out, b, length);
+            std::memcpy(merged_root_seq + out, frame.root_seq.get() + b, length);
+            numcpy(merged_ids, frame.loci_id.get(), out, b, length);
             a += length;
             b += length;
             break;
@@ -114,11 +113,9 @@ void familytree::reconstruct_seq(const char* seq, const FragmentChain* chain) {
     merged_root[out] = '\0';
     merged_root_seq[out] = '\0';
     merged_new[out] = '\0';
-    for (int c = 0; c < out; ++c) pos_id[merged_ids[c]] = c;
+    for (int c = 0; c < out; ++c) frame.pos_id[merged_ids[c]] = c;
     ncol = out;
-    std::swap(comb_root, spare_comb_root);
-    std::swap(root_seq, spare_root_seq);
-    std::swap(loci_id, spare_loci_id);
+    frame.swap_spare_frame();
 }
 
 void familytree::AddBlank(char* buffer, int start, int length) {

@@ -1,7 +1,5 @@
 #include "tree/familytree.h"
 
-#include <utility>
-
 #include "tree/placement_index.h"
 
 namespace {
@@ -34,18 +32,18 @@ void reverse_path(phylonode* new_root, Carry carry) {
 void familytree::SetCRS(int index) {
     phylonode* node = node_of(index);
     if (node == nullptr) return;
-    get_sequence(node, node_seq.get());
+    get_sequence(node, frame.node_seq.get());
     int letters = 0;
     int gaps = 0;
     for (int c = 0; c < ncol; ++c) {
-        if (node_seq[c] == '-') {
+        if (frame.node_seq[c] == '-') {
             ++gaps;
         } else {
             gaps = 0;
             ++letters;
         }
-        crs_pos[c] = letters;
-        crs_ins[c] = gaps;
+        frame.crs_pos[c] = letters;
+        frame.crs_ins[c] = gaps;
     }
 }
 
@@ -55,8 +53,8 @@ void familytree::SetRoot(int index) {
     phylonode* new_root = node_of(index);
     if (new_root == nullptr || new_root == top.lchild) return;
     placement_index.reset();
-    get_sequence(new_root, spare_root_seq.get());
-    std::swap(root_seq, spare_root_seq);
+    get_sequence(new_root, frame.spare_root_seq.get());
+    frame.swap_spare_root_seq();
 
     marker* carried = nullptr;
     reverse_path(new_root, [&carried](phylonode* node) {

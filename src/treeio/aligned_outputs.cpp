@@ -45,6 +45,6 @@ void save_loci_table(const familytree& tree, OutputFile& out) {
     const std::vector<int> indices = aligned_indices(tree);
     const int slots = static_cast<int>(indices.size());
     TreeColumnBands bands(tree, indices, LociBand::rows);
-    write_loci_table(out, tree.crs_pos.get(), 0, slots - 1, slots > 0 ? tree.ncol : 0,
+    write_loci_table(out, tree.frame.crs_pos.get(), 0, slots - 1, slots > 0 ? tree.ncol : 0,
                      [&bands](int first_column, int count, LociBand& band) { bands.fill(first_column, count, band); });
 }

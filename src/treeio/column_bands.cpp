@@ -9,7 +9,7 @@
 #include "tree/familytree.h"
 
 TreeColumnBands::TreeColumnBands(const familytree& tree, const std::vector<int>& indices, int width)
-    : root_row_(tree.root_seq.get()), width_(width), slot_letters_(indices.size() * static_cast<std::size_t>(width)) {
+    : root_row_(tree.frame.root_seq.get()), width_(width), slot_letters_(indices.size() * static_cast<std::size_t>(width)) {
     number_nodes(tree, indices);
     sort_changes_into_bands(tree);
 }
@@ -89,7 +89,7 @@ void TreeColumnBands::sort_changes_into_bands(const familytree& tree) {
             const phylonode* node = preorder_[n];
             if (node->parent == nullptr) continue;
             for (const marker* m = node->markers->next; m != nullptr; m = m->next) {
-                const int column = tree.pos_id[m->site];
+                const int column = tree.frame.pos_id[m->site];
                 if (column >= 0 && column < columns && m->to != ' ')
                     take(static_cast<std::size_t>(column / width_), Change{static_cast<int>(n), column % width_, m->to});
             }

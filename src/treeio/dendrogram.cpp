@@ -1,7 +1,8 @@
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "treeio/dendrogram.h"
 
 #include "platform/files.h"
 #include "tree/familytree.h"
@@ -34,24 +35,24 @@ void make_indent(std::string& indent, const std::vector<char>& bars, int depth) 
 
 }  // namespace
 
-void familytree::print_one_marker(FILE* file, int site) const {
-    int column = pos_id[site];
-    std::fprintf(file, "%d", crs_pos[column]);
-    if (crs_ins[column] != 0) std::fprintf(file, ".%d", crs_ins[column]);
+void print_one_marker(const familytree& tree, FILE* file, int site) {
+    int column = tree.frame.pos_id[site];
+    std::fprintf(file, "%d", tree.frame.crs_pos[column]);
+    if (tree.frame.crs_ins[column] != 0) std::fprintf(file, ".%d", tree.frame.crs_ins[column]);
 }
 
 // Substitutions are listed one by one; runs of insertions or deletions in consecutive
 // columns are written as one item "first-last length bp insertion, ".
-void familytree::print_one_node(FILE* file, const phylonode* node) const {
-    MutationEvents walk(node, pos_id.get());
+void print_one_node(const familytree& tree, FILE* file, const phylonode* node) {
+    MutationEvents walk(node, tree.frame.pos_id.get());
     for (MutationEvent event; walk.next(event);) {
-        print_one_marker(file, event.first->site);
+        print_one_marker(tree, file, event.first->site);
         if (event.kind == MutationEvent::substitution) {
             std::fprintf(file, " %c%c, ", event.first->from, event.first->to);
             continue;
         }
         std::fputc('-', file);
-        print_one_marker(file, event.last->site);
+        print_one_marker(tree, file, event.last->site);
         std::fprintf(file, " %d", event.length);
         std::fputs(event.kind == MutationEvent::insertion ? " bp insertion, " : " bp deletion, ", file);
     }
@@ -61,7 +62,7 @@ void familytree::print_one_node(FILE* file, const phylonode* node) const {
 // mutations is not drawn and its children take its place. Flag k of `bars` says whether
 // indentation column k shows a bar. The walk keeps its own stack so that a deep tree cannot
 // exhaust the call stack; `bars` grows with the depth.
-void familytree::print_tree_from_node(FILE* file, const phylonode* node, int depth) const {
+void print_tree_from_node(const familytree& tree, FILE* file, const phylonode* node, int depth) {
     std::vector<char> bars(static_cast<size_t>(depth) + 1, 0);
     struct Frame {
         const phylonode* node;
@@ -107,7 +108,7 @@ void familytree::print_tree_from_node(FILE* file, const phylonode* node, int dep
         write_label(file, n->id);
         if (n->nmut != 0) {
             std::fprintf(file, " (%d mutations): ", n->nmut);
-            print_one_node(file, n);
+            print_one_node(tree, file, n);
         }
         std::fputc('\n', file);
         std::fwrite(indent.data(), 1, indent.size(), file);
@@ -115,10 +116,10 @@ void familytree::print_tree_from_node(FILE* file, const phylonode* node, int dep
     }
 }
 
-void familytree::print_tree_to_file(const char* path) const {
+void print_tree_to_file(const familytree& tree, const char* path) {
     OutputFile out(path);
-    print_tree_to_file(out);
+    print_tree_to_file(tree, out);
     out.finish();
 }
 
-void familytree::print_tree_to_file(OutputFile& out) const { print_tree_from_node(out.get(), top.lchild, 0); }
+void print_tree_to_file(const familytree& tree, OutputFile& out) { print_tree_from_node(tree, out.get(), tree.top.lchild, 0); }

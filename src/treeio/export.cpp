@@ -1,15 +1,19 @@
+#include "treeio/export.h"
+
 #include <string>
+#include <vector>
 
 #include "sequences/dna_data.h"
 #include "tree/familytree.h"
 #include "treeio/aligned_outputs.h"
 
-// Appends the aligned text of every sequence node, in index order, named by its index: the
-// rows the aligned FASTA file and the loci table show, as one store (the run itself writes
-// those files from the tree without one).
-void familytree::SaveAlignedSeq(DNAdata* store) {
-    for (int index : aligned_indices(*this)) {
-        get_sequence(node_of(index), node_seq.get());
-        store->AddSequence(node_seq.get(), std::to_string(index).c_str());
+// The rows the aligned FASTA file and the loci table show, as one store (the run itself
+// writes those files from the tree without one). Each row is built in a buffer of its own,
+// so the tree is only read.
+void SaveAlignedSeq(const familytree& tree, DNAdata* store) {
+    std::vector<char> row(static_cast<std::size_t>(tree.ncol) + 1);
+    for (int index : aligned_indices(tree)) {
+        tree.get_sequence(tree.node_of(index), row.data());
+        store->AddSequence(row.data(), std::to_string(index).c_str());
     }
 }

@@ -402,8 +402,8 @@ void clear_tree(familytree& tree) {
     tree.free_familytree();
     tree.nseq = 0;
     tree.ncol = 0;
-    tree.comb_root[0] = '\0';
-    tree.root_seq[0] = '\0';
+    tree.frame.comb_root[0] = '\0';
+    tree.frame.root_seq[0] = '\0';
 }
 
 // The header's first number counts the branches, 2 n - 2 for n sequences: a tree written by
@@ -502,18 +502,34 @@ void fill_frame(familytree& tree, const std::vector<SiteRun>& runs, const FrameT
     int column = 0;
     for (const SiteRun& run : runs) {
         for (int k = 0; k < run.length; ++k, ++column) {
-            tree.loci_id[column] = run.start + k;
-            tree.pos_id[run.start + k] = column;
+            tree.frame.loci_id[column] = run.start + k;
+            tree.frame.pos_id[run.start + k] = column;
         }
     }
-    std::memcpy(tree.comb_root.get(), texts.comb_root.c_str(), texts.comb_root.size() + 1);
-    std::memcpy(tree.root_seq.get(), texts.root_seq.c_str(), texts.root_seq.size() + 1);
+    std::memcpy(tree.frame.comb_root.get(), texts.comb_root.c_str(), texts.comb_root.size() + 1);
+    std::memcpy(tree.frame.root_seq.get(), texts.root_seq.c_str(), texts.root_seq.size() + 1);
+}
+
+// Reads the topology from the file's position through its ';'. `buffer` (256 bytes) holds
+// text read before and not yet parsed; on return it holds what followed the ';' in the last
+// piece read. On failure everything built is released and the tree has no nodes.
+void load_topology(familytree& tree, FILE* file, char* buffer, long long max_nodes) {
+    try {
+        TopologyReader reader(tree, max_nodes);
+        reader.run(file, buffer);
+    } catch (const KeldoError& e) {
+        tree.free_familytree();
+        throw KeldoError(std::string("topology: ") + e.what());
+    } catch (...) {
+        tree.free_familytree();
+        throw;
+    }
 }
 
 void read_tree(familytree& tree, FILE* file) {
     const long long max_nodes = read_header(tree, file);
     char buffer[piece_size] = "";
-    tree.load_topology(file, buffer, max_nodes);
+    load_topology(tree, file, buffer, max_nodes);
     check_rest_is_space(buffer, "the topology's ';'");
     const std::vector<SiteRun> runs = read_site_runs(tree.ncol, file);
     const FrameTexts texts = read_sequences(tree.ncol, file);
@@ -535,29 +551,13 @@ void load_tree_from_stream(familytree& tree, FILE* file, const char* name) {
     }
 }
 
-void familytree::load_tree(const char* path) {
-    clear_tree(*this);
+void load_tree(familytree& tree, const char* path) {
+    clear_tree(tree);
     InputFile input(path, "tree file");  // plain or gzip-compressed
     try {
-        load_tree_from_stream(*this, input.stream(), path);
+        load_tree_from_stream(tree, input.stream(), path);
     } catch (const KeldoError&) {
         input.throw_failure();  // a read error or damaged gzip data says more than the parse error
-        throw;
-    }
-}
-
-// Reads the topology from the file's position through its ';'. `buffer` (256 bytes) holds
-// text read before and not yet parsed; on return it holds what followed the ';' in the last
-// piece read. On failure everything built is released and the tree has no nodes.
-void familytree::load_topology(FILE* file, char* buffer, long long max_nodes) {
-    try {
-        TopologyReader reader(*this, max_nodes);
-        reader.run(file, buffer);
-    } catch (const KeldoError& e) {
-        free_familytree();
-        throw KeldoError(std::string("topology: ") + e.what());
-    } catch (...) {
-        free_familytree();
         throw;
     }
 }

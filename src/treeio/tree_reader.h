@@ -4,8 +4,10 @@
 
 class familytree;
 
-// Reads a whole tree file from an open stream into `tree` (what familytree::load_tree does
-// after opening the file). `name` names the source in error messages. Any tree the object
-// held before is released first. A malformed file throws KeldoError and leaves the tree
-// empty (no nodes, nseq 0, ncol 0), never half-read.
+// Reads the tree file at `path` (plain or gzip-compressed) into `tree`. Any tree the object
+// held before is released first. A file that cannot be read or is malformed throws KeldoError
+// naming it and leaves the tree empty (no nodes, nseq 0, ncol 0), never half-read.
+void load_tree(familytree& tree, const char* path);
+
+// The same from an open stream, `name` naming the source in error messages.
 void load_tree_from_stream(familytree& tree, FILE* file, const char* name);

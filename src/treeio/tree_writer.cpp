@@ -1,8 +1,9 @@
-#include <cstdio>
+#include "treeio/tree_writer.h"
+
 #include <vector>
 
-#include "tree/familytree.h"
 #include "platform/files.h"
+#include "tree/familytree.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void write_label_and_markers(FILE* file, const phylonode* node) {
 
 // Writes "(left,right)label<markers>" for the subtree of node, the left subtree first. The
 // walk keeps its own stack so that a deep tree cannot exhaust the call stack.
-void familytree::save_tree_from_node(FILE* file, const phylonode* node) const {
+void save_tree_from_node(FILE* file, const phylonode* node) {
     struct Frame {
         const phylonode* node;
         int stage;  // 0: not started, 1: left child written, 2: right child written
@@ -59,31 +60,33 @@ void familytree::save_tree_from_node(FILE* file, const phylonode* node) const {
 
 // Header, topology, the runs of consecutive site ids over the columns, the combined root
 // and the root's sequence.
-void familytree::save_tree(const char* path) const {
+void save_tree(const familytree& tree, const char* path) {
     OutputFile out(path);
-    save_tree(out);
+    save_tree(tree, out);
     out.finish();
 }
 
-void familytree::save_tree(OutputFile& out) const {
+void save_tree(const familytree& tree, OutputFile& out) {
     FILE* file = out.get();
+    const int ncol = tree.ncol;
+    const ColumnFrame& frame = tree.frame;
     int gaps = 0;
     for (int c = 0; c < ncol; ++c)
-        if (root_seq[c] == '-') ++gaps;
-    std::fprintf(file, "%d %d %d\n", 2 * nseq - 2, ncol, gaps);
+        if (frame.root_seq[c] == '-') ++gaps;
+    std::fprintf(file, "%d %d %d\n", 2 * tree.nseq - 2, ncol, gaps);
 
-    save_tree_from_node(file, top.lchild);
+    save_tree_from_node(file, tree.top.lchild);
     std::fputs(";\n", file);
 
     if (ncol > 0) {
-        int start = loci_id[0];
+        int start = frame.loci_id[0];
         int length = 1;
         for (int c = 1; c < ncol; ++c) {
-            if (loci_id[c] == start + length) {
+            if (frame.loci_id[c] == start + length) {
                 ++length;
             } else {
                 std::fprintf(file, "%d %d\n", start, length);
-                start = loci_id[c];
+                start = frame.loci_id[c];
                 length = 1;
             }
         }
@@ -92,8 +95,8 @@ void familytree::save_tree(OutputFile& out) const {
     std::fputs("-1 0\n", file);
 
     // The frame texts are written by length, so an unset terminator cannot be overrun.
-    std::fwrite(comb_root.get(), 1, ncol, file);
+    std::fwrite(frame.comb_root.get(), 1, ncol, file);
     std::fputs("\n>\n", file);
-    std::fwrite(root_seq.get(), 1, ncol, file);
+    std::fwrite(frame.root_seq.get(), 1, ncol, file);
     std::fputc('\n', file);
 }

@@ -5,8 +5,6 @@
 
 #include "view/view_model.h"
 
-inline constexpr const char* auspice_file_name = "KELDO_auspice.json";
-
 // The tree as an Auspice v2 dataset (Nextstrain's viewer reads it with `auspice view`):
 // nodes named by their sample names (inner nodes "node<index>"), each branch's changes in
 // PhyloTree notation under branch_attrs.mutations.nuc, node_attrs.div the mutation events

@@ -5,8 +5,6 @@
 
 #include "view/view_model.h"
 
-inline constexpr const char* html_view_file_name = "KELDO_tree.html";
-
 // One self-contained HTML page that draws the tree and lets the reader explore it: no
 // external scripts, fonts or requests; the model sits in the page as one JSON object.
 void write_html_view(const TreeView& view, std::ostream& out);

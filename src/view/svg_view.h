@@ -5,8 +5,6 @@
 
 #include "view/view_model.h"
 
-inline constexpr const char* svg_view_file_name = "KELDO_tree.svg";
-
 struct SvgOptions {
     // 0: every leaf is drawn and labelled. Otherwise clades with a haplogroup label are drawn
     // as one labelled triangle each, as few as needed to keep at most this many rows.

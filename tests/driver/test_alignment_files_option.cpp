@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/output_names.h"
+#include "formats/output_names.h"
 #include "support/keldo_run.h"
 
 // --no-alignment-files leaves the loci table and the aligned FASTA file out of a run; the

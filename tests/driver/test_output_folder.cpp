@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "formats/output_names.h"
 #include "support/example_files.h"
 #include "support/keldo_run.h"
 #include "support/scratch_dir.h"

@@ -9,6 +9,7 @@
 #include "support/random_sequences.h"
 #include "support/scratch_dir.h"
 #include "tree/familytree.h"
+#include "treeio/tree_writer.h"
 
 // A store that keeps only the names hands its sequences to the tree a batch at a time, read
 // again from the file, and the tree is the one built from every text in memory: across the
@@ -16,7 +17,7 @@
 namespace {
 
 std::string tree_file_of(familytree& tree, const ScratchDir& dir, const std::string& name) {
-    tree.save_tree(dir.at(name).c_str());
+    save_tree(tree, dir.at(name).c_str());
     return read_whole_file(dir.at(name));
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/output_names.h"
 #include "driver/pipeline.h"
+#include "formats/output_names.h"
 #include "platform/error.h"
 #include "sequences/dna_data.h"
 #include "tree/familytree.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/output_names.h"
 #include "formats/reference_rows.h"
 #include "formats/written_exports.h"
 #include "formats/clade_ages.h"
@@ -188,7 +189,7 @@ TEST(CladeAges, CladesFileAndNewickAges) {
     const std::string row = "\tH2a2a1\t2\t1.0000\t0.7071\t2585\t0\t6244\n";
     EXPECT_EQ(written(tree, selection, clades_file_name),
               "node\thaplogroup\tsamples\trho\tsigma\tage\tage_low\tage_high\nnode0" + row + "node1" + row);
-    EXPECT_EQ(written(tree, selection, named_newick_file_name),
+    EXPECT_EQ(written(tree, selection, newick_file_name),
               "((a[&mutations={15314A}]:1,b[&mutations={9299G,16519C}]:2)node1[&age=2585]:0,rCRS:0,top:0)node0[&age=2585];\n");
     selection.ages = false;
     EXPECT_EQ(written(tree, selection, clades_file_name), "(not written)");

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "formats/output_names.h"
 #include "formats/reference_rows.h"
 #include "formats/written_exports.h"
 #include "formats/export_options.h"
@@ -78,10 +79,10 @@ TEST(RunHaplogroups, CallsReachTheExchangeFilesOnlyWhenSelected) {
               "1\tb\tH2a2a1b\tH\t1.0000\t\t\t100-105\n"
               "2\trCRS\tH2a2a1\tH\t1.0000\t\t\t\n"
               "3\ttop\tH2a2a1\tH\t1.0000\t\t\t\n");
-    EXPECT_EQ(written(tree, with_calls, named_newick_file_name),
+    EXPECT_EQ(written(tree, with_calls, newick_file_name),
               "((a[&mutations={15314A}]:1,b[&mutations={9299G}]:1)node1[&haplogroup=\"H2a2a1\",haplogroup_samples=2]:0,"
               "rCRS:0,top:0)node0[&haplogroup=\"H2a2a1\",haplogroup_samples=4];\n");
-    EXPECT_EQ(written(tree, plain, named_newick_file_name), "((a[&mutations={15314A}]:1,b[&mutations={9299G}]:1)node1:0,rCRS:0,top:0)node0;\n");
+    EXPECT_EQ(written(tree, plain, newick_file_name), "((a[&mutations={15314A}]:1,b[&mutations={9299G}]:1)node1:0,rCRS:0,top:0)node0;\n");
 
     const std::string hsd = written(tree, with_calls, hsd_file_name);
     EXPECT_NE(hsd.find("\nb\t1-99;106-16569\tH2a2a1b\t9299G\n"), std::string::npos) << hsd;

@@ -10,6 +10,7 @@
 #include "driver/keldo_tree.h"
 #include "formats/export_options.h"
 #include "formats/name_text.h"
+#include "formats/output_names.h"
 #include "support/scratch_dir.h"
 
 TEST(NameText, ControlBytesAndInvalidUtf8AreReplaced) {
@@ -54,7 +55,7 @@ TEST(SampleNames, EveryExchangeFileShowsTheSameSafeNames) {
     export_tree_files(dir.at("tree.txt"), dir.at("out"), selection, {});
 
     const std::string safe = "a_b_c\xef\xbf\xbd";
-    for (const char* file : {samples_file_name, named_newick_file_name, mutations_file_name, hsd_file_name, vcf_file_name}) {
+    for (const char* file : {samples_file_name, newick_file_name, mutations_file_name, hsd_file_name, vcf_file_name}) {
         SCOPED_TRACE(file);
         const std::string text = read_whole_file(dir / "out" / file);
         EXPECT_EQ(text.find('\0'), std::string::npos);

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/output_names.h"
 #include "support/scratch_dir.h"
 #include "optimize/optimize_tree.h"
 #include "support/fasta_records.h"
 #include "tree/familytree.h"
+#include "treeio/tree_reader.h"
+#include "treeio/tree_writer.h"
 
 namespace {
 
@@ -84,15 +87,16 @@ TEST(OptimizeTree, KeepsRowsAndRoundTripsThroughTheTreeFile) {
     ScratchDir scratch;
     const std::string path = scratch.at(optimized_tree_file_name);
     // A budget beyond the clock's range (about 9.2e9 s) means no limit, not no search.
-    const OptimizeSummary written = write_optimized_tree(*source, path.c_str(), 1e99);
+    OptimizeSummary written;
+    save_tree(*optimized_copy(*source, 1e99, &written), path.c_str());
     EXPECT_FALSE(written.out_of_time);
     EXPECT_EQ(written.moves, summary.moves);
     EXPECT_EQ(written.parsimony_after, summary.parsimony_after);
     familytree reread;
-    reread.load_tree(path.c_str());
+    load_tree(reread, path.c_str());
     EXPECT_EQ(rows_of(reread), rows_of(*source));
     const std::string again = scratch.at("again.txt");
-    reread.save_tree(again.c_str());
+    save_tree(reread, again.c_str());
     EXPECT_EQ(read_whole_file(again), read_whole_file(path));
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/output_names.h"
 #include "platform/error.h"
 #include "sequences/dna_data.h"
 #include "sequences/reference_changes.h"

@@ -20,11 +20,11 @@ struct MarkerDef {
 inline void set_frame(familytree& tree, const std::string& root, std::vector<int> loci = {}) {
     tree.reserve_columns(root.size());
     tree.ncol = static_cast<int>(root.size());
-    std::memcpy(tree.root_seq.get(), root.c_str(), root.size() + 1);
-    std::memcpy(tree.comb_root.get(), root.c_str(), root.size() + 1);
+    std::memcpy(tree.frame.root_seq.get(), root.c_str(), root.size() + 1);
+    std::memcpy(tree.frame.comb_root.get(), root.c_str(), root.size() + 1);
     for (int c = 0; c < tree.ncol; ++c) {
-        tree.loci_id[c] = loci.empty() ? c : loci[c];
-        tree.pos_id[tree.loci_id[c]] = c;
+        tree.frame.loci_id[c] = loci.empty() ? c : loci[c];
+        tree.frame.pos_id[tree.frame.loci_id[c]] = c;
     }
 }
 
@@ -57,8 +57,8 @@ inline phylonode* add_deep_chain(familytree& tree, int depth, int nmut = 0) {
 }
 
 inline std::string sequence_of(familytree& tree, const phylonode* node) {
-    tree.get_sequence(node, tree.node_seq.get());
-    return tree.node_seq.get();
+    tree.get_sequence(node, tree.frame.node_seq.get());
+    return tree.frame.node_seq.get();
 }
 
 // A small tree as its tree file: three sequences, one insertion column (site 11), and the
@@ -78,7 +78,7 @@ inline const char* const example_tree_file =
 inline void build_example_tree(familytree& tree) {
     set_frame(tree, "ACGTA-CGTTAC", {0, 1, 2, 3, 4, 11, 5, 6, 7, 8, 9, 10});
     std::string comb_root = "ACGTATCGTTAC";
-    comb_root.copy(tree.comb_root.get(), comb_root.size());
+    comb_root.copy(tree.frame.comb_root.get(), comb_root.size());
     tree.nseq = 3;
     phylonode* root = add_node(tree, 3, nullptr, 0);
     phylonode* inner = add_node(tree, -1, root, 0, {{1, 'C', 'T'}, {2, 'G', 'A'}}, 2);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/output_names.h"
+#include "formats/output_names.h"
 #include "support/scratch_dir.h"
 
 namespace keldo_run {

@@ -13,6 +13,7 @@
 #include "sequences/dna_data.h"
 #include "tree/alignment_lookahead.h"
 #include "tree/familytree.h"
+#include "treeio/tree_writer.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ Build build(const std::vector<std::string>& texts, int helpers, bool slow_builde
     }
     if (lookahead) result.roots = lookahead->published_roots();
     const std::string path = dir.at("tree-" + std::to_string(helpers) + (slow_builder ? "-slow" : ""));
-    tree.save_tree(path.c_str());
+    save_tree(tree, path.c_str());
     result.tree_file = read_whole_file(path);
     return result;
 }

@@ -22,7 +22,7 @@ struct CountFrame {
         phylonode* node = add_node(tree, -1, root, 0);
         marker* tail = node->markers;
         for (const MarkerDef& m : by_column) {
-            tail->next = tree.new_marker(tree.loci_id[m.site], m.from, m.to, nullptr);
+            tail->next = tree.new_marker(tree.frame.loci_id[m.site], m.from, m.to, nullptr);
             tail = tail->next;
         }
         return node;
@@ -61,7 +61,7 @@ TEST(MutationCount, RunsOfInsertionsAndDeletionsCountOnce) {
 TEST(MutationCount, CountAllNodesSetsEveryBranchAndIsRepeatable) {
     CountFrame f;
     phylonode* inner = f.child({{1, 'C', 'T'}, {2, 'G', '-'}, {3, 'T', '-'}});
-    phylonode* left = add_node(f.tree, 1, inner, 0, {{f.tree.loci_id[6], 'G', 'A'}});
+    phylonode* left = add_node(f.tree, 1, inner, 0, {{f.tree.frame.loci_id[6], 'G', 'A'}});
     phylonode* right = add_node(f.tree, 2, inner, 1);
     f.root->nmut = inner->nmut = left->nmut = right->nmut = 99;
     for (int pass = 0; pass < 2; ++pass) {
@@ -77,7 +77,7 @@ TEST(MutationCount, DeepChainIsCountedWithoutRecursion) {
     CountFrame f;
     phylonode* node = f.root;
     const int depth = 200000;
-    for (int i = 0; i < depth; ++i) node = add_node(f.tree, -1, node, i % 2, {{f.tree.loci_id[i % 24], 'A', 'C'}});
+    for (int i = 0; i < depth; ++i) node = add_node(f.tree, -1, node, i % 2, {{f.tree.frame.loci_id[i % 24], 'A', 'C'}});
     f.tree.count_all_nodes();
     EXPECT_EQ(node->nmut, 1);
     EXPECT_EQ(f.root->nmut, 0);

@@ -39,8 +39,8 @@ void add_aligned(familytree& tree, const std::string& seq, int index) {
 }
 
 std::string sequence_of(familytree& tree, const phylonode* node) {
-    tree.get_sequence(node, tree.node_seq.get());
-    return tree.node_seq.get();
+    tree.get_sequence(node, tree.frame.node_seq.get());
+    return tree.frame.node_seq.get();
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ TEST(Placement, FirstSequenceBecomesRootSilently) {
     EXPECT_TRUE(markers_of(root).empty());
     EXPECT_EQ(tree.seq_nodes[7], root);
     EXPECT_EQ(tree.nseq, 1);
-    EXPECT_EQ(std::string(tree.root_seq.get()), "ACGT");
+    EXPECT_EQ(std::string(tree.frame.root_seq.get()), "ACGT");
 }
 
 TEST(Placement, BadIndexIsRefusedWithoutChange) {
@@ -261,9 +261,9 @@ TEST(Placement, SearchTieBreaks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScoredTree t;
-        if (c.zero_weight_site >= 0) t.tree.site_weight[c.zero_weight_site] = 0;
-        std::string(c.new_seq).copy(t.tree.new_seq.get(), 3);
-        t.tree.new_seq[3] = '\0';
+        if (c.zero_weight_site >= 0) t.tree.frame.site_weight[c.zero_weight_site] = 0;
+        std::string(c.new_seq).copy(t.tree.frame.new_seq.get(), 3);
+        t.tree.frame.new_seq[3] = '\0';
         phylonode* nodes[] = {t.r, t.x, t.y};
         EXPECT_EQ(t.tree.calculate_abvalue_from_node(t.r), nodes[c.want]);
         EXPECT_EQ(std::make_pair(t.x->avalue, t.x->bvalue), c.x_scores);
@@ -306,8 +306,8 @@ TEST(Placement, DeepTreeSearch) {
         deepest_leaf = leaf;
     }
     deepest_leaf->markers->next = tree.new_marker(0, 'A', 'C', nullptr);
-    tree.new_seq[0] = 'C';
-    tree.new_seq[1] = '\0';
+    tree.frame.new_seq[0] = 'C';
+    tree.frame.new_seq[1] = '\0';
     EXPECT_EQ(tree.calculate_abvalue_from_node(root), deepest_leaf);
     EXPECT_EQ(deepest_leaf->avalue, -1);
 }

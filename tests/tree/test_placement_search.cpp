@@ -69,7 +69,7 @@ TEST(PlacementSearch, RandomFamiliesChooseAsThePlainSearch) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
         familytree tree;
-        for (std::size_t s = 0; s < tree.frame_capacity; ++s) tree.site_weight[s] = static_cast<int>(rng() % 5) / 2;
+        for (std::size_t s = 0; s < tree.frame.capacity(); ++s) tree.frame.site_weight[s] = static_cast<int>(rng() % 5) / 2;
         std::string first;
         for (int i = 0; i < 30; ++i) first += "AC"[rng() % 2];
         testing::internal::CaptureStdout();
@@ -78,8 +78,8 @@ TEST(PlacementSearch, RandomFamiliesChooseAsThePlainSearch) {
         const int count = 120;
         for (int index = 1; index < count; ++index) {
             if (index == count / 2) tree.SetRoot(static_cast<int>(rng() % index));
-            tree.get_sequence(tree.seq_nodes[rng() % index], tree.node_seq.get());
-            auto [text, script] = derive(tree.node_seq.get(), rng);
+            tree.get_sequence(tree.seq_nodes[rng() % index], tree.frame.node_seq.get());
+            auto [text, script] = derive(tree.frame.node_seq.get(), rng);
             FragmentChain chain;
             for (auto it = script.rbegin(); it != script.rend(); ++it) chain.insert(it->first, it->second);
             tree.reconstruct_seq(text.c_str(), &chain);
@@ -105,7 +105,7 @@ TEST(PlacementSearch, HandBuiltTreesWithArbitraryMarkers) {
         std::vector<int> loci(ncol);
         for (int c = 0; c < ncol; ++c) loci[c] = (c * 5) % ncol;  // site ids not in column order
         set_frame(tree, root, loci);
-        for (int s = 0; s < ncol; ++s) tree.site_weight[s] = static_cast<int>(rng() % 3);
+        for (int s = 0; s < ncol; ++s) tree.frame.site_weight[s] = static_cast<int>(rng() % 3);
         auto random_markers = [&](phylonode* node) {
             marker* tail = node->markers;
             for (int site = 0; site < ncol; ++site) {
@@ -128,8 +128,8 @@ TEST(PlacementSearch, HandBuiltTreesWithArbitraryMarkers) {
         }
         for (int index = 0; index < 30; ++index) {
             // 'G' is in no marker, so many scores stay near the root's (0, 0) and tie.
-            for (int c = 0; c < ncol; ++c) tree.new_seq[c] = rng() % 2 ? 'G' : letter();
-            tree.new_seq[ncol] = '\0';
+            for (int c = 0; c < ncol; ++c) tree.frame.new_seq[c] = rng() % 2 ? 'G' : letter();
+            tree.frame.new_seq[ncol] = '\0';
             if (index % 3 == 2) {
                 place_checked(tree, index);
             } else {

@@ -32,15 +32,15 @@ struct Frame {
 };
 
 Frame frame_of(const familytree& tree) {
-    return {tree.comb_root.get(), tree.root_seq.get(), first_ints(tree.loci_id.get(), tree.ncol), first_ints(tree.pos_id.get(), tree.ncol)};
+    return {tree.frame.comb_root.get(), tree.frame.root_seq.get(), first_ints(tree.frame.loci_id.get(), tree.ncol), first_ints(tree.frame.pos_id.get(), tree.ncol)};
 }
 
 void expect_frame(const familytree& tree, const Frame& want) {
     EXPECT_EQ(tree.ncol, static_cast<int>(want.comb_root.size()));
-    EXPECT_EQ(std::string(tree.comb_root.get()), want.comb_root);
-    EXPECT_EQ(std::string(tree.root_seq.get()), want.root_seq);
-    EXPECT_EQ(first_ints(tree.loci_id.get(), tree.ncol), want.loci_id);
-    EXPECT_EQ(first_ints(tree.pos_id.get(), tree.ncol), want.pos_id);
+    EXPECT_EQ(std::string(tree.frame.comb_root.get()), want.comb_root);
+    EXPECT_EQ(std::string(tree.frame.root_seq.get()), want.root_seq);
+    EXPECT_EQ(first_ints(tree.frame.loci_id.get(), tree.ncol), want.loci_id);
+    EXPECT_EQ(first_ints(tree.frame.pos_id.get(), tree.ncol), want.pos_id);
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ TEST(ProgressiveMerge, ScriptsOpenColumnsAndKeepSiteIds) {
         tree.InitializeCombRoot("ACGTA");
         merge(tree, c.seq, c.script);
         expect_frame(tree, c.want);
-        EXPECT_EQ(std::string(tree.new_seq.get()), c.new_seq);
+        EXPECT_EQ(std::string(tree.frame.new_seq.get()), c.new_seq);
     }
 }
 
@@ -98,28 +98,28 @@ TEST(ProgressiveMerge, LaterMergesBuildOnGrownFrame) {
     merge(tree, "ACGCCTA", {{BLK, 3}, {INS, 2}, {BLK, 2}});
     merge(tree, "TACGCCTA", {{INS, 1}, {BLK, 7}});
     expect_frame(tree, {"TACGCCTA", "-ACG--TA", {7, 0, 1, 2, 5, 6, 3, 4}, {1, 2, 3, 6, 7, 4, 5, 0}});
-    EXPECT_EQ(std::string(tree.new_seq.get()), "TACGCCTA");
+    EXPECT_EQ(std::string(tree.frame.new_seq.get()), "TACGCCTA");
     merge(tree, "ACGCTA", {{DEL, 1}, {BLK, 4}, {DEL, 1}, {BLK, 2}});
     expect_frame(tree, {"TACGCCTA", "-ACG--TA", {7, 0, 1, 2, 5, 6, 3, 4}, {1, 2, 3, 6, 7, 4, 5, 0}});
-    EXPECT_EQ(std::string(tree.new_seq.get()), "-ACGC-TA");
+    EXPECT_EQ(std::string(tree.frame.new_seq.get()), "-ACGC-TA");
 }
 
 TEST(ProgressiveMerge, SpareBuffersAreSwappedNotCopied) {
     familytree tree;
     tree.InitializeCombRoot("ACGTA");
-    char* comb_root = tree.comb_root.get();
-    char* root_seq = tree.root_seq.get();
-    int* loci_id = tree.loci_id.get();
-    char* spare_comb_root = tree.spare_comb_root.get();
-    char* spare_root_seq = tree.spare_root_seq.get();
-    int* spare_loci_id = tree.spare_loci_id.get();
+    char* comb_root = tree.frame.comb_root.get();
+    char* root_seq = tree.frame.root_seq.get();
+    int* loci_id = tree.frame.loci_id.get();
+    char* spare_comb_root = tree.frame.spare_comb_root.get();
+    char* spare_root_seq = tree.frame.spare_root_seq.get();
+    int* spare_loci_id = tree.frame.spare_loci_id.get();
     merge(tree, "ACGTA", {{BLK, 5}});
-    EXPECT_EQ(tree.comb_root.get(), spare_comb_root);
-    EXPECT_EQ(tree.root_seq.get(), spare_root_seq);
-    EXPECT_EQ(tree.loci_id.get(), spare_loci_id);
-    EXPECT_EQ(tree.spare_comb_root.get(), comb_root);
-    EXPECT_EQ(tree.spare_root_seq.get(), root_seq);
-    EXPECT_EQ(tree.spare_loci_id.get(), loci_id);
+    EXPECT_EQ(tree.frame.comb_root.get(), spare_comb_root);
+    EXPECT_EQ(tree.frame.root_seq.get(), spare_root_seq);
+    EXPECT_EQ(tree.frame.loci_id.get(), spare_loci_id);
+    EXPECT_EQ(tree.frame.spare_comb_root.get(), comb_root);
+    EXPECT_EQ(tree.frame.spare_root_seq.get(), root_seq);
+    EXPECT_EQ(tree.frame.spare_loci_id.get(), loci_id);
 }
 
 TEST(ProgressiveMerge, BlankHelpers) {
@@ -173,19 +173,19 @@ TEST(ProgressiveMerge, FrameGrowsPastAnyFirstCapacity) {
     const std::string longer = first.substr(0, 10000) + inserted + first.substr(10000);
     merge(tree, longer, {{BLK, 10000}, {INS, 60000}, {BLK, 10000}});
     ASSERT_EQ(tree.ncol, 80000);
-    EXPECT_GE(tree.frame_capacity, 80001u);
-    EXPECT_EQ(std::string(tree.comb_root.get()), longer);
-    EXPECT_EQ(std::string(tree.root_seq.get()), first.substr(0, 10000) + std::string(60000, '-') + first.substr(10000));
-    EXPECT_EQ(std::string(tree.new_seq.get()), longer);
+    EXPECT_GE(tree.frame.capacity(), 80001u);
+    EXPECT_EQ(std::string(tree.frame.comb_root.get()), longer);
+    EXPECT_EQ(std::string(tree.frame.root_seq.get()), first.substr(0, 10000) + std::string(60000, '-') + first.substr(10000));
+    EXPECT_EQ(std::string(tree.frame.new_seq.get()), longer);
     for (int c : {0, 9999, 10000, 69999, 70000, 79999}) {
         const int site = c < 10000 ? c : c < 70000 ? 20000 + (c - 10000) : c - 60000;
-        EXPECT_EQ(tree.loci_id[c], site) << c;
-        EXPECT_EQ(tree.pos_id[site], c) << c;
+        EXPECT_EQ(tree.frame.loci_id[c], site) << c;
+        EXPECT_EQ(tree.frame.pos_id[site], c) << c;
     }
 
     const Frame before = frame_of(tree);
-    const std::size_t capacity = tree.frame_capacity;
+    const std::size_t capacity = tree.frame.capacity();
     EXPECT_THROW(tree.reserve_columns(static_cast<std::size_t>(familytree::max_columns) + 1), KeldoError);
-    EXPECT_EQ(tree.frame_capacity, capacity);
+    EXPECT_EQ(tree.frame.capacity(), capacity);
     expect_frame(tree, before);
 }

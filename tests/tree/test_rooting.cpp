@@ -22,9 +22,9 @@ TEST(SetCRS, ReferencePositionsAndInsertionOffsets) {
         set_frame(tree, c.reference);
         add_node(tree, 3, nullptr, 0);
         tree.SetCRS(3);
-        EXPECT_EQ(std::vector<int>(tree.crs_pos.get(), tree.crs_pos.get() + tree.ncol), c.pos) << c.reference;
-        EXPECT_EQ(std::vector<int>(tree.crs_ins.get(), tree.crs_ins.get() + tree.ncol), c.ins) << c.reference;
-        EXPECT_EQ(tree.GetCRSInfo(), tree.crs_pos.get());
+        EXPECT_EQ(std::vector<int>(tree.frame.crs_pos.get(), tree.frame.crs_pos.get() + tree.ncol), c.pos) << c.reference;
+        EXPECT_EQ(std::vector<int>(tree.frame.crs_ins.get(), tree.frame.crs_ins.get() + tree.ncol), c.ins) << c.reference;
+        EXPECT_EQ(tree.GetCRSInfo(), tree.frame.crs_pos.get());
     }
 }
 
@@ -34,12 +34,12 @@ TEST(SetCRS, ReadsTheFullSequenceOfAChildAndIgnoresUnknownIndices) {
     phylonode* root = add_node(tree, 0, nullptr, 0);
     add_node(tree, 1, root, 0, {{1, 'C', '-'}});
     tree.SetCRS(1);
-    EXPECT_EQ(std::vector<int>(tree.crs_pos.get(), tree.crs_pos.get() + 4), (std::vector<int>{1, 1, 2, 3}));
-    EXPECT_EQ(std::vector<int>(tree.crs_ins.get(), tree.crs_ins.get() + 4), (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_EQ(std::vector<int>(tree.frame.crs_pos.get(), tree.frame.crs_pos.get() + 4), (std::vector<int>{1, 1, 2, 3}));
+    EXPECT_EQ(std::vector<int>(tree.frame.crs_ins.get(), tree.frame.crs_ins.get() + 4), (std::vector<int>{0, 1, 0, 0}));
     for (int index : {7, -1, familytree::max_sequences}) {
         tree.SetCRS(index);
-        EXPECT_EQ(tree.crs_pos[1], 1);
-        EXPECT_EQ(tree.crs_ins[1], 1);
+        EXPECT_EQ(tree.frame.crs_pos[1], 1);
+        EXPECT_EQ(tree.frame.crs_ins[1], 1);
     }
 }
 
@@ -99,7 +99,7 @@ TEST(SetRoot, LeafBelowTheRootsChildReversesThePath) {
     EXPECT_EQ(marker_list(t.leaf2), Markers{"3TC"});
     EXPECT_EQ(marker_list(t.leaf3), Markers{"2AC"});
 
-    EXPECT_EQ(std::string(t.tree.root_seq.get()), t.before[1]);
+    EXPECT_EQ(std::string(t.tree.frame.root_seq.get()), t.before[1]);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(sequence_of(t.tree, t.tree.seq_nodes[i]), t.before[i]) << i;
 
     t.tree.count_all_nodes();
@@ -129,7 +129,7 @@ TEST(SetRoot, CurrentRootOrUnknownIndexChangesNothing) {
         EXPECT_EQ(t.root->rchild, nullptr) << index;
         EXPECT_EQ(marker_list(t.inner), (Markers{"1CT", "5C-"})) << index;
         EXPECT_EQ(t.inner->nmut, 2) << index;
-        EXPECT_EQ(std::string(t.tree.root_seq.get()), "ACGTACGTAC") << index;
+        EXPECT_EQ(std::string(t.tree.frame.root_seq.get()), "ACGTACGTAC") << index;
     }
 }
 
@@ -147,5 +147,5 @@ TEST(SetRootTopologyOnly, MovesCountsInsteadOfMarkers) {
     EXPECT_EQ(t.root->nmut, 2);     // former nmut of I
     EXPECT_EQ(t.leaf1->nmut, 3);
     EXPECT_EQ(marker_list(t.leaf2), Markers{"3TC"});
-    EXPECT_EQ(std::string(t.tree.root_seq.get()), "ACGTACGTAC");
+    EXPECT_EQ(std::string(t.tree.frame.root_seq.get()), "ACGTACGTAC");
 }

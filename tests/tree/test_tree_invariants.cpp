@@ -85,8 +85,8 @@ int grow_family(unsigned seed, int length, int count, bool through_aligner) {
     int three_way = 0;
     for (int index = 1; index < count; ++index) {
         phylonode* source = tree.seq_nodes[rng() % index];
-        tree.get_sequence(source, tree.node_seq.get());
-        DerivedSequence derived = derive(tree.node_seq.get(), rng);
+        tree.get_sequence(source, tree.frame.node_seq.get());
+        DerivedSequence derived = derive(tree.frame.node_seq.get(), rng);
         if (through_aligner) {
             add_quietly(tree, derived.text, index);
         } else {

@@ -16,9 +16,9 @@ struct SmallTree {
     SmallTree() {
         tree.ncol = 6;
         std::string text = "AAAAAA";
-        text.copy(tree.root_seq.get(), 6);
-        tree.root_seq[6] = '\0';
-        for (int c = 0; c < 6; ++c) tree.loci_id[c] = tree.pos_id[c] = c;
+        text.copy(tree.frame.root_seq.get(), 6);
+        tree.frame.root_seq[6] = '\0';
+        for (int c = 0; c < 6; ++c) tree.frame.loci_id[c] = tree.frame.pos_id[c] = c;
         root = tree.new_node(0);
         child = tree.new_node(1);
         grandchild = tree.new_node(2);
@@ -35,8 +35,8 @@ struct SmallTree {
 };
 
 std::string sequence_of(familytree& tree, phylonode* node) {
-    tree.get_sequence(node, tree.node_seq.get());
-    return tree.node_seq.get();
+    tree.get_sequence(node, tree.frame.node_seq.get());
+    return tree.frame.node_seq.get();
 }
 
 }  // namespace
@@ -85,5 +85,5 @@ TEST(TreeModel, ControlRegionWeights) {
     tree.reserve_columns(70000);  // sites of a grown frame are weighed by the same rule
     const std::pair<int, int> cases[] = {{0, 0},     {575, 0},   {576, 1},   {16022, 1},
                                          {16023, 0}, {16575, 0}, {16576, 1}, {65529, 1}};
-    for (auto [site, weight] : cases) EXPECT_EQ(tree.site_weight[site], weight) << "site " << site;
+    for (auto [site, weight] : cases) EXPECT_EQ(tree.frame.site_weight[site], weight) << "site " << site;
 }

@@ -10,6 +10,7 @@
 #include "support/random_sequences.h"
 #include "support/scratch_dir.h"
 #include "treeio/aligned_outputs.h"
+#include "treeio/export.h"
 
 namespace {
 
@@ -20,10 +21,10 @@ struct StoreFiles {
 };
 StoreFiles files_from_a_store(familytree& tree, const ScratchDir& dir) {
     DNAdata store;
-    tree.SaveAlignedSeq(&store);
+    SaveAlignedSeq(tree, &store);
     const std::string fasta = dir.at("store.fasta"), loci = dir.at("store_loci.txt");
     store.Save(fasta.c_str());
-    store.SaveSiteID(loci.c_str(), tree.crs_pos.get(), 0, store.GetNumSeq() - 1);
+    store.SaveSiteID(loci.c_str(), tree.frame.crs_pos.get(), 0, store.GetNumSeq() - 1);
     return {read_whole_file(fasta), read_whole_file(loci)};
 }
 
@@ -47,7 +48,7 @@ void build_random_tree(familytree& tree, std::mt19937& rng, int columns, int nod
     for (int c = 0; c < columns; ++c) loci[static_cast<std::size_t>(c)] = c;
     std::shuffle(loci.begin(), loci.end(), rng);
     set_frame(tree, random_sequence(rng, static_cast<std::size_t>(columns), "ACGT-"), loci);
-    for (int c = 0; c < columns; ++c) tree.crs_pos[c] = static_cast<int>(rng() % 40000) - 100;
+    for (int c = 0; c < columns; ++c) tree.frame.crs_pos[c] = static_cast<int>(rng() % 40000) - 100;
 
     std::uniform_int_distribution<int> site(0, columns - 1), count(0, 6);
     std::vector<phylonode*> open;  // nodes with a free child side
@@ -86,7 +87,7 @@ TEST(AlignedOutputs, WorkedExample) {
     familytree tree;
     set_frame(tree, "ACGTAC");
     const int positions[] = {1, 2, 3, 3, 4, 5};
-    std::copy(std::begin(positions), std::end(positions), tree.crs_pos.get());
+    std::copy(std::begin(positions), std::end(positions), tree.frame.crs_pos.get());
     tree.nseq = 13;
     phylonode* root = add_node(tree, 12, nullptr, 0);
     phylonode* inner = add_node(tree, -1, root, 0, {{1, 'C', 'T'}});

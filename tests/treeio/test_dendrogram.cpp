@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "support/hand_tree.h"
 #include "support/scratch_dir.h"
+#include "treeio/dendrogram.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ std::string capture(Write write) {
 // Reference positions equal to column + 1, no insertion offsets.
 void plain_coordinates(familytree& tree) {
     for (int c = 0; c < tree.ncol; ++c) {
-        tree.crs_pos[c] = c + 1;
-        tree.crs_ins[c] = 0;
+        tree.frame.crs_pos[c] = c + 1;
+        tree.frame.crs_ins[c] = 0;
     }
 }
 
@@ -64,7 +65,7 @@ TEST(Dendrogram, DrawsTheTreeLeavesFirstWithBarsAndCollapsedInnerNodes) {
         " --5\n"
         "|\n";
     tree.count_all_nodes();
-    tree.print_tree_to_file(path.c_str());
+    print_tree_to_file(tree, path.c_str());
     EXPECT_EQ(read_whole_file(path), expected);
 }
 
@@ -78,7 +79,7 @@ TEST(Dendrogram, LabelsOfSequenceIds) {
         phylonode* root = add_node(tree, 0, nullptr, 0);
         phylonode* node = add_node(tree, -1, root, 0, {{0, 'A', 'C'}}, 1);
         node->id = id;
-        std::string text = capture([&](FILE* f) { tree.print_tree_from_node(f, node, 0); });
+        std::string text = capture([&](FILE* f) { print_tree_from_node(tree, f, node, 0); });
         EXPECT_EQ(text, std::string(label) + " (1 mutations): 1 AC, \n|\n") << id;
     }
 }
@@ -113,8 +114,8 @@ TEST(Dendrogram, MutationListItems) {
         tree.SetCRS(0);
         phylonode* node = add_node(tree, -1, root, 0);
         marker* tail = node->markers;
-        for (const MarkerDef& m : c.columns) tail = tail->next = tree.new_marker(tree.loci_id[m.site], m.from, m.to, nullptr);
-        EXPECT_EQ(capture([&](FILE* f) { tree.print_one_node(f, node); }), c.text) << c.what;
+        for (const MarkerDef& m : c.columns) tail = tail->next = tree.new_marker(tree.frame.loci_id[m.site], m.from, m.to, nullptr);
+        EXPECT_EQ(capture([&](FILE* f) { print_one_node(tree, f, node); }), c.text) << c.what;
     }
 }
 
@@ -133,7 +134,7 @@ TEST(Dendrogram, DeepTreesNeedNeitherFixedFlagsNorADeepCallStack) {
     ScratchDir dir;
     const auto path = dir / "deep.txt";
     tree.count_all_nodes();
-    tree.print_tree_to_file(path.c_str());
+    print_tree_to_file(tree, path.c_str());
     std::string text = read_whole_file(path);
     std::string first_line = text.substr(0, text.find('\n'));
     EXPECT_EQ(first_line, std::string(4 * (drawn + 1), ' ') + " --1");
@@ -148,7 +149,7 @@ TEST(Dendrogram, UnwritableFileIsAnErrorNamingIt) {
     ScratchDir dir;
     const auto path = dir / "missing" / "KELDO_dendrogram.txt";
     try {
-        tree.print_tree_to_file(path.c_str());
+        print_tree_to_file(tree, path.c_str());
         FAIL() << "no error";
     } catch (const KeldoError& e) {
         EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();

@@ -14,6 +14,8 @@
 #include "support/hand_tree.h"
 #include "support/keldo_run.h"
 #include "support/scratch_dir.h"
+#include "treeio/tree_reader.h"
+#include "treeio/tree_writer.h"
 
 namespace {
 
@@ -199,8 +201,8 @@ TEST(EndToEnd, BundledExampleOutputsAreConsistent) {
     // The tree file reads back into a tree that writes the same bytes.
     {
         familytree reread;
-        reread.load_tree((dir / "KELDO_tree.txt").c_str());
-        reread.save_tree((dir / "again.txt").c_str());
+        load_tree(reread, (dir / "KELDO_tree.txt").c_str());
+        save_tree(reread, (dir / "again.txt").c_str());
         EXPECT_EQ(read_whole_file(dir / "again.txt"), read_whole_file(dir / "KELDO_tree.txt"));
     }
 

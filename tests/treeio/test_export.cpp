@@ -4,6 +4,7 @@
 
 #include "sequences/dna_data.h"
 #include "support/hand_tree.h"
+#include "treeio/export.h"
 
 TEST(SaveAlignedSeq, AppendsEachSequenceNodeNamedByItsIndex) {
     familytree tree;
@@ -17,7 +18,7 @@ TEST(SaveAlignedSeq, AppendsEachSequenceNodeNamedByItsIndex) {
 
     DNAdata store;
     store.AddSequence("GG", "kept");
-    tree.SaveAlignedSeq(&store);
+    SaveAlignedSeq(tree, &store);
     ASSERT_EQ(store.GetNumSeq(), 4);
     const char* names[] = {"kept", "0", "10", "12"};
     const char* texts[] = {"GG", "ATG-AC", "AGGTAA", "ACGTAC"};

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "formats/output_names.h"
 #include "platform/error.h"
 #include "support/random_sequences.h"
 #include "support/example_files.h"
@@ -19,10 +20,11 @@
 #include "support/python.h"
 #include "support/scratch_dir.h"
 #include "driver/keldo_tree.h"
-#include "driver/output_names.h"
 #include "driver/pipeline.h"
 #include "formats/run_tree_from_familytree.h"
 #include "formats/writers.h"
+#include "treeio/tree_reader.h"
+#include "treeio/tree_writer.h"
 
 namespace {
 
@@ -38,9 +40,9 @@ std::string run_command(std::vector<std::string> args, int* status) {
 void expect_round_trip(const familytree& original, familytree& loaded, const std::filesystem::path& dir) {
     const auto first = dir / "first.txt";
     const auto second = dir / "second.txt";
-    original.save_tree(first.c_str());
-    loaded.load_tree(first.c_str());
-    loaded.save_tree(second.c_str());
+    save_tree(original, first.c_str());
+    load_tree(loaded, first.c_str());
+    save_tree(loaded, second.c_str());
     EXPECT_EQ(read_whole_file(second), read_whole_file(first));
 }
 
@@ -102,8 +104,8 @@ TEST(TreeRoundTrip, WrittenFilesReadBackExactly) {
         SCOPED_TRACE(file);
         const auto path = dir / "tree.txt";
         std::ofstream(path) << file;
-        tree.load_tree(path.c_str());
-        tree.save_tree((dir / "again.txt").c_str());
+        load_tree(tree, path.c_str());
+        save_tree(tree, (dir / "again.txt").c_str());
         EXPECT_EQ(read_whole_file(dir / "again.txt"), file);
     }
 }
@@ -140,7 +142,7 @@ TEST(Newick, ShapesAndLengths) {
         const std::string topology = c.topology;
         std::ofstream(dir / "tree.txt") << std::count(topology.begin(), topology.end(), ':') << " 1 0\n" << topology
                                         << ";\n0 1\n-1 0\nA\n>\nA\n";
-        tree.load_tree((dir / "tree.txt").c_str());
+        load_tree(tree, (dir / "tree.txt").c_str());
         EXPECT_EQ(index_newick(tree), c.newick);
     }
 }

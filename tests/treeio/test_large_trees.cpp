@@ -8,6 +8,8 @@
 #include "driver/pipeline.h"
 #include "support/hand_tree.h"
 #include "support/scratch_dir.h"
+#include "treeio/tree_reader.h"
+#include "treeio/tree_writer.h"
 
 // Trees past the capacities keldo once had (2,000 sequences, 65,529 columns): the stores,
 // the frame and the tree-file reader grow with the data.
@@ -21,9 +23,9 @@ std::string without_gaps(std::string text) {
 
 // Save, load, save: the second file equals the first byte for byte.
 void expect_round_trip(const familytree& built, familytree& loaded, const ScratchDir& dir) {
-    built.save_tree((dir / "first.txt").c_str());
-    loaded.load_tree((dir / "first.txt").c_str());
-    loaded.save_tree((dir / "second.txt").c_str());
+    save_tree(built, (dir / "first.txt").c_str());
+    load_tree(loaded, (dir / "first.txt").c_str());
+    save_tree(loaded, (dir / "second.txt").c_str());
     EXPECT_EQ(read_whole_file(dir / "second.txt"), read_whole_file(dir / "first.txt"));
 }
 

@@ -123,14 +123,14 @@ TEST(TreeReader, ExampleFileGivesItsTree) {
     EXPECT_EQ(tree.ncol, 12);
     const int loci[] = {0, 1, 2, 3, 4, 11, 5, 6, 7, 8, 9, 10};
     for (int c = 0; c < 12; ++c) {
-        EXPECT_EQ(tree.loci_id[c], loci[c]) << c;
-        EXPECT_EQ(tree.pos_id[loci[c]], c) << c;
+        EXPECT_EQ(tree.frame.loci_id[c], loci[c]) << c;
+        EXPECT_EQ(tree.frame.pos_id[loci[c]], c) << c;
     }
-    EXPECT_STREQ(tree.comb_root.get(), "ACGTATCGTTAC");
-    EXPECT_STREQ(tree.root_seq.get(), "ACGTA-CGTTAC");
+    EXPECT_STREQ(tree.frame.comb_root.get(), "ACGTATCGTTAC");
+    EXPECT_STREQ(tree.frame.root_seq.get(), "ACGTA-CGTTAC");
     expect_consistent(tree);
-    tree.get_sequence(tree.seq_nodes[1], tree.node_seq.get());
-    EXPECT_STREQ(tree.node_seq.get(), "ATATATCGT-AC");
+    tree.get_sequence(tree.seq_nodes[1], tree.frame.node_seq.get());
+    EXPECT_STREQ(tree.frame.node_seq.get(), "ATATATCGT-AC");
 }
 
 // Shapes the writer never produces, and how they read: the split of a one-child sequence
@@ -208,8 +208,8 @@ TEST(TreeReader, LongLinesAcrossPieces) {
         load_text(tree, text);
         EXPECT_EQ(topology_of(tree), topology) << "shift " << shift;
         EXPECT_EQ(tree.nseq, 61);
-        EXPECT_EQ(std::string(tree.comb_root.get()), comb_root);
-        EXPECT_EQ(std::string(tree.root_seq.get()), root_seq);
+        EXPECT_EQ(std::string(tree.frame.comb_root.get()), comb_root);
+        EXPECT_EQ(std::string(tree.frame.root_seq.get()), root_seq);
         expect_consistent(tree);
     }
     EXPECT_TRUE(number_cut) << "no shift put a number across the first piece's end";
@@ -230,8 +230,8 @@ TEST(TreeReader, EquivalentLayouts) {
     for (const std::string& text : {crlf, split_lines}) {
         load_text(tree, text);
         EXPECT_EQ(topology_of(tree), "((0:1<3>T/G,1:2<11i>-/T<8d>T/-)-1:2<1>C/T<2>G/A)3:0");
-        EXPECT_STREQ(tree.comb_root.get(), "ACGTATCGTTAC");
-        EXPECT_STREQ(tree.root_seq.get(), "ACGTA-CGTTAC");
+        EXPECT_STREQ(tree.frame.comb_root.get(), "ACGTATCGTTAC");
+        EXPECT_STREQ(tree.frame.root_seq.get(), "ACGTA-CGTTAC");
     }
 }
 
@@ -330,11 +330,11 @@ TEST(TreeReader, LoadsFromPathAndReportsAMissingFile) {
     const std::filesystem::path path = dir / "example.txt";
     std::ofstream(path) << example_tree_file;
     familytree tree;
-    tree.load_tree(path.c_str());
+    load_tree(tree, path.c_str());
     EXPECT_EQ(tree.nseq, 3);
     std::filesystem::remove(path);
     try {
-        tree.load_tree(path.c_str());
+        load_tree(tree, path.c_str());
         ADD_FAILURE() << "a missing file was accepted";
     } catch (const KeldoError& e) {
         EXPECT_NE(std::string(e.what()).find("cannot open tree file"), std::string::npos) << e.what();

@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "support/hand_tree.h"
 #include "support/scratch_dir.h"
+#include "treeio/tree_writer.h"
 
 TEST(TreeWriter, WritesHeaderTopologySiteRunsAndSequences) {
     familytree tree;
@@ -14,7 +15,7 @@ TEST(TreeWriter, WritesHeaderTopologySiteRunsAndSequences) {
 
     ScratchDir dir;
     const auto path = dir / "KELDO_tree.txt";
-    tree.save_tree(path.c_str());
+    save_tree(tree, path.c_str());
     EXPECT_EQ(read_whole_file(path), example_tree_file);
 }
 
@@ -28,7 +29,7 @@ TEST(TreeWriter, TopologyShapes) {
         char* data = nullptr;
         size_t size = 0;
         FILE* file = open_memstream(&data, &size);
-        tree.save_tree_from_node(file, node);
+        save_tree_from_node(file, node);
         std::fclose(file);
         std::string text(data, size);
         free(data);
@@ -46,14 +47,14 @@ TEST(TreeWriter, SingleSequenceAndEmptyFrameStayInBounds) {
         set_frame(tree, "ACGT");
         tree.nseq = 1;
         add_node(tree, 0, nullptr, 0);
-        tree.save_tree((dir / "one.txt").c_str());
+        save_tree(tree, (dir / "one.txt").c_str());
         EXPECT_EQ(read_whole_file(dir / "one.txt"), "0 4 0\n0:0;\n0 4\n-1 0\nACGT\n>\nACGT\n");
     }
     {
         familytree tree;  // frame of no columns, buffers never written
         tree.nseq = 1;
         add_node(tree, 0, nullptr, 0);
-        tree.save_tree((dir / "empty.txt").c_str());
+        save_tree(tree, (dir / "empty.txt").c_str());
         EXPECT_EQ(read_whole_file(dir / "empty.txt"), "0 0 0\n0:0;\n-1 0\n\n>\n\n");
     }
 }
@@ -65,7 +66,7 @@ TEST(TreeWriter, DeepChainIsWrittenWithoutRecursion) {
     phylonode* node = add_deep_chain(tree, depth);
     add_node(tree, 1, node, 0);
     ScratchDir dir;
-    tree.save_tree((dir / "deep.txt").c_str());
+    save_tree(tree, (dir / "deep.txt").c_str());
     std::string text = read_whole_file(dir / "deep.txt");
     std::string topology = text.substr(text.find('\n') + 1);
     topology = topology.substr(0, topology.find('\n'));
@@ -81,7 +82,7 @@ TEST(TreeWriter, FailuresAreErrorsAndLeaveNoHalfFile) {
     ScratchDir dir;
 
     const auto missing = dir / "missing" / "KELDO_tree.txt";
-    EXPECT_THROW(tree.save_tree(missing.c_str()), KeldoError);
+    EXPECT_THROW(save_tree(tree, missing.c_str()), KeldoError);
 
     // A file size limit makes the writes fail part way through the file.
     const auto limited = dir / "KELDO_tree.txt";
@@ -93,7 +94,7 @@ TEST(TreeWriter, FailuresAreErrorsAndLeaveNoHalfFile) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string message;
     try {
-        tree.save_tree(limited.c_str());
+        save_tree(tree, limited.c_str());
     } catch (const KeldoError& e) {
         message = e.what();
     }

@@ -10,6 +10,7 @@
 #include "formats/sample_names.h"
 #include "sequences/dna_data.h"
 #include "tree/familytree.h"
+#include "treeio/tree_reader.h"
 #include "view/run_view.h"
 
 // The bundled example run: its pinned tree file with the sample names of its input, as keldo
@@ -19,7 +20,7 @@ inline RunTree example_run_tree() {
     auto input = std::make_unique<DNAdata>();
     read_input(*input, {"f", examples + "global-genbank-45.fasta", examples + "rCRS.fasta", examples + "RSRS.fasta"});
     auto tree = std::make_unique<familytree>();
-    tree->load_tree((std::string(KELDO_SOURCE_DIR) + "/tests/golden/KELDO_tree.txt").c_str());
+    load_tree(*tree, (std::string(KELDO_SOURCE_DIR) + "/tests/golden/KELDO_tree.txt").c_str());
     tree->SetCRS(tree->nseq - 2);
     return snapshot_run(*tree, samples_from_store(*input), tree->nseq - 2, tree->nseq - 1);
 }
