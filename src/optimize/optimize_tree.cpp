@@ -20,17 +20,6 @@ using namespace parsimony;
 
 namespace {
 
-// The search counts substitutions only: a gap column counts once per column of an indel, so
-// long or misaligned indels would outweigh the substitutions; on simulated sets with a
-// known tree, counting them drew the tree away from the truth. Gaps stay a fifth state
-// where the inner letters are inferred.
-std::vector<std::vector<StateSet>> substitutions_only(std::vector<std::vector<StateSet>> states) {
-    for (std::vector<StateSet>& row : states)
-        for (StateSet& state : row)
-            if (state == gap_state) state = missing;
-    return states;
-}
-
 // The second search weighs each column by how seldom it changed in the tree of the first:
 // among trees of about the same number of changes it prefers the one whose changes fall on
 // fast sites (control-region hot spots) and keeps the rare ones, which define clades, to one
@@ -82,10 +71,12 @@ std::unique_ptr<familytree> optimized_copy(const familytree& source, double seco
                                            NodeSupports* supports) {
     const auto start = std::chrono::steady_clock::now();
     AlignedTree aligned = read_aligned_tree(source);
-    std::vector<std::vector<StateSet>> seq_states;
-    seq_states.reserve(aligned.rows.size());
-    for (const std::string& row : aligned.rows) seq_states.push_back(row_states(row));
-    const std::vector<std::vector<StateSet>> search_states = substitutions_only(seq_states);
+    const RowStates seq_states(aligned.rows, false);
+    // The search counts substitutions only: a gap column counts once per column of an indel,
+    // so long or misaligned indels would outweigh the substitutions; on simulated sets with a
+    // known tree, counting them drew the tree away from the truth. Gaps stay a fifth state
+    // where the inner letters are inferred.
+    const RowStates search_states(aligned.rows, true);
     const ColumnChoice columns = choose_columns(search_states, source.ncol);
 
     StateMatrix matrix = leaf_matrix(aligned.tree, search_states, columns.informative);
