@@ -7,9 +7,16 @@
 A sample counts in its haplogroup and in every PhyloTree ancestor of it. A haplogroup with at
 least 3 such samples is strictly monophyletic when the smallest clade holding all of them
 (the tree hung from the root sequence's leaf) holds no other labelled sample. Prints, per
-tree, the share of monophyletic haplogroups and the split ones among M, N, R and their
-lettered children (the top two PhyloTree levels below L3). Leaves named by input index are
-mapped to sample names with --input (the FASTA keldo read, in order). Standard library only.
+tree, the share of monophyletic haplogroups, the share not contradicted by the tree (strictly
+monophyletic, or the union of whole children of a polytomy: a collapsed branch leaves the
+group unresolved rather than split), and the split ones among M, N, R and their lettered
+children (the top two PhyloTree levels below L3). Leaves named by input index are
+mapped to sample names with --input (the FASTA keldo read, in order). --min-samples N
+(default 3) sets the smallest group counted; --verbose 1 lists the split groups on stderr.
+Standard library only.
+
+On the whole phase 3 set (2,534 HaploGrep labels, all of which name a PhyloTree node or a node
+plus private changes) this counts 605 groups of at least 3 samples and 849 of at least 2.
 """
 import os
 import re
@@ -51,8 +58,9 @@ def main(argv):
     names, _ = read_fasta(opts['input'])
     sample_of = {str(k): nm for k, nm in enumerate(names)}
     top = top_levels()
-    print('| tree | strictly monophyletic (>= 3 samples) | split among M, N, R and their lettered children |')
-    print('|---|---|---|')
+    print('| tree | strictly monophyletic (>= %s samples) | not contradicted | split among M, N, R and their lettered'
+          ' children |' % opts.get('min-samples', 3))
+    print('|---|---|---|---|')
     for spec in trees:
         name, _, path = spec.partition('=')
         ch, _, lb, _ = parse_newick(open(path).read())
@@ -72,18 +80,27 @@ def main(argv):
         for s in set().union(*below.values()):
             for h in ancestors(label_of[s]):
                 groups.setdefault(h, set()).add(s)
-        groups = {h: m for h, m in groups.items() if len(m) >= 3}
-        clades = sorted(below.values(), key=len)
-        good, split = 0, []
+        groups = {h: m for h, m in groups.items() if len(m) >= int(opts.get('min-samples', 3))}
+        nodes = sorted(below, key=lambda n: len(below[n]))
+        good, compatible, split = 0, 0, []
         for h, members in groups.items():
-            smallest = next(c for c in clades if members <= c)
-            if smallest == members:
+            smallest = next(n for n in nodes if members <= below[n])
+            if below[smallest] == members:
                 good += 1
-            elif h in top:
+                compatible += 1
+                continue
+            # Not contradicted: the group is a union of whole children of a polytomy.
+            unresolved = all(below[c] <= members or not (below[c] & members) for c in rch[smallest])
+            compatible += unresolved
+            if h in top:
                 split.append(h)
-        print('| %s | %d/%d = %.1f%% | %s |' % (name, good, len(groups), 100.0 * good / max(1, len(groups)),
-                                              ' '.join(sorted(split)) or 'none'))
-
+            if opts.get('verbose', '0') != '0':
+                print('%s %s: %d samples, smallest clade %d' % (h, 'unresolved' if unresolved else 'split', len(members),
+                                                               len(below[smallest])), file=sys.stderr)
+        total = max(1, len(groups))
+        print('| %s | %d/%d = %.1f%% | %d/%d = %.1f%% | %s |' % (
+            name, good, len(groups), 100.0 * good / total, compatible, len(groups), 100.0 * compatible / total,
+            ' '.join(sorted(split)) or 'none'))
 
 if __name__ == '__main__':
     main(sys.argv[1:])

@@ -14,12 +14,14 @@ int state_index(StateSet single) {
 
 }  // namespace
 
-ColumnChoice choose_columns(const std::vector<std::vector<StateSet>>& seq_states, int width) {
+ColumnChoice choose_columns(const RowStates& seq_states, int width) {
     ColumnChoice choice;
     for (int c = 0; c < width; ++c) {
         std::array<int, 5> counts{};
-        for (const std::vector<StateSet>& row : seq_states)
-            if (row[c] != missing) ++counts[state_index(row[c])];
+        for (int id = 0; id < seq_states.size(); ++id) {
+            const StateSet state = seq_states.at(id, c);
+            if (state != missing) ++counts[state_index(state)];
+        }
         int present = 0;
         int shared = 0;
         for (int count : counts) {

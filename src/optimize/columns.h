@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "optimize/state_code.h"
+#include "optimize/fitch.h"
 
 namespace parsimony {
 
@@ -14,7 +14,7 @@ struct ColumnChoice {
     long constant_changes = 0;
 };
 
-// `seq_states` holds one state row per sequence, all of length `width`.
-ColumnChoice choose_columns(const std::vector<std::vector<StateSet>>& seq_states, int width);
+// `seq_states` gives the states of every sequence over `width` columns.
+ColumnChoice choose_columns(const RowStates& seq_states, int width);
 
 }  // namespace parsimony

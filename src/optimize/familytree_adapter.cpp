@@ -60,16 +60,20 @@ AlignedTree read_aligned_tree(const familytree& source) {
         tree.left[0] = below;
         tree.parent[below] = 0;
     }
+    result.rows = aligned_rows(source);
+    return result;
+}
 
+std::vector<std::string> aligned_rows(const familytree& source) {
     std::vector<char> buffer(static_cast<std::size_t>(source.ncol) + 1);
-    result.rows.resize(source.nseq);
+    std::vector<std::string> rows(source.nseq);
     for (int id = 0; id < source.nseq; ++id) {
         const phylonode* node = source.node_of(id);
         if (node == nullptr) throw KeldoError("sequence " + std::to_string(id) + " has no node in the tree to optimise");
         source.get_sequence(node, buffer.data());
-        result.rows[id].assign(buffer.data(), source.ncol);
+        rows[id].assign(buffer.data(), source.ncol);
     }
-    return result;
+    return rows;
 }
 
 }  // namespace parsimony

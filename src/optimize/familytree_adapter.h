@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "optimize/parsimony_tree.h"
 
 class familytree;
@@ -12,5 +15,8 @@ namespace parsimony {
 // single children are joined and a node with three children is split in two. Throws
 // KeldoError when the top node holds no sequence or a sequence has no node.
 AlignedTree read_aligned_tree(const familytree& source);
+
+// Every sequence's aligned row, as read_aligned_tree reads them.
+std::vector<std::string> aligned_rows(const familytree& source);
 
 }  // namespace parsimony

@@ -15,7 +15,7 @@ bool column_is_constant(const std::vector<std::string>& rows, int column) {
 }  // namespace
 
 std::vector<std::vector<Change>> frame_changes(const AlignedTree& aligned,
-                                               const std::vector<std::vector<StateSet>>& seq_states) {
+                                               const RowStates& seq_states) {
     const ParsimonyTree& tree = aligned.tree;
     std::vector<std::vector<Change>> changes(tree.size());
     if (aligned.rows.empty() || tree.left[0] < 0) return changes;
@@ -27,11 +27,11 @@ std::vector<std::vector<Change>> frame_changes(const AlignedTree& aligned,
 
     for (int c = 0; c < width; ++c) {
         if (column_is_constant(aligned.rows, c)) continue;
-        sets[0] = seq_states[root_id][c];
+        sets[0] = seq_states.at(root_id, c);
         letters[0] = aligned.rows[root_id][c];
         for (int node : order) {
             if (tree.is_leaf(node)) {
-                sets[node] = seq_states[tree.seq_id[node]][c];
+                sets[node] = seq_states.at(tree.seq_id[node], c);
                 continue;
             }
             const StateSet a = sets[tree.left[node]];

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "optimize/parsimony_tree.h"
-#include "optimize/state_code.h"
+#include "optimize/fitch.h"
 
 namespace parsimony {
 
@@ -21,6 +21,6 @@ struct Change {
 // rows rebuilt from the changes are the input rows. In a column no sequence holds a state
 // in, inner nodes take the root's letter.
 std::vector<std::vector<Change>> frame_changes(const AlignedTree& aligned,
-                                               const std::vector<std::vector<StateSet>>& seq_states);
+                                               const RowStates& seq_states);
 
 }  // namespace parsimony

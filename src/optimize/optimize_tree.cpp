@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,17 +20,6 @@
 using namespace parsimony;
 
 namespace {
-
-// The search counts substitutions only: a gap column counts once per column of an indel, so
-// long or misaligned indels would outweigh the substitutions; on simulated sets with a
-// known tree, counting them drew the tree away from the truth. Gaps stay a fifth state
-// where the inner letters are inferred.
-std::vector<std::vector<StateSet>> substitutions_only(std::vector<std::vector<StateSet>> states) {
-    for (std::vector<StateSet>& row : states)
-        for (StateSet& state : row)
-            if (state == gap_state) state = missing;
-    return states;
-}
 
 // The second search weighs each column by how seldom it changed in the tree of the first:
 // among trees of about the same number of changes it prefers the one whose changes fall on
@@ -82,18 +72,23 @@ std::unique_ptr<familytree> optimized_copy(const familytree& source, double seco
                                            NodeSupports* supports) {
     const auto start = std::chrono::steady_clock::now();
     AlignedTree aligned = read_aligned_tree(source);
-    std::vector<std::vector<StateSet>> seq_states;
-    seq_states.reserve(aligned.rows.size());
-    for (const std::string& row : aligned.rows) seq_states.push_back(row_states(row));
-    const std::vector<std::vector<StateSet>> search_states = substitutions_only(seq_states);
-    const ColumnChoice columns = choose_columns(search_states, source.ncol);
-
-    StateMatrix matrix = leaf_matrix(aligned.tree, search_states, columns.informative);
-    OptimizeSummary result;
+    ColumnChoice columns;
+    StateMatrix matrix;
     {
-        StateMatrix sets = matrix;
-        result.parsimony_before = fitch_sets(aligned.tree, sets, aligned.tree.postorder()) + columns.constant_changes;
+        // The search counts substitutions only: a gap column counts once per column of an
+        // indel, so long or misaligned indels would outweigh the substitutions; on simulated
+        // sets with a known tree, counting them drew the tree away from the truth. Gaps stay
+        // a fifth state where the inner letters are inferred.
+        const RowStates search_states(aligned.rows, true);
+        columns = choose_columns(search_states, source.ncol);
+        matrix = leaf_matrix(aligned.tree, search_states, columns.informative);
     }
+    // The rows are read again for the changes per branch: while the search runs, their memory
+    // (a byte per genome and column) goes to the sets it keeps.
+    std::vector<std::string>().swap(aligned.rows);
+    OptimizeSummary result;
+    // The search fills in the inner rows anew; only the leaves' rows must stay as they are.
+    result.parsimony_before = fitch_sets(aligned.tree, matrix, aligned.tree.postorder()) + columns.constant_changes;
     auto seconds_left = [&] {
         return seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
@@ -113,6 +108,8 @@ std::unique_ptr<familytree> optimized_copy(const familytree& source, double seco
     result.out_of_time = search.out_of_time;
 
     std::vector<phylonode*> made;
+    aligned.rows = aligned_rows(source);
+    const RowStates seq_states(aligned.rows, false);
     auto tree = build_familytree(source, aligned, frame_changes(aligned, seq_states), &made);
     if (supports != nullptr) {
         // The final tree's own rates: a change at a column that changes often is weak evidence.
