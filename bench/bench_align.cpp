@@ -18,6 +18,8 @@
 #include "align/linear_space_alignment.h"
 #include "align/local_alignment.h"
 
+using namespace keldo;
+
 namespace {
 
 std::string firstGenome = KELDO_SOURCE_DIR "/examples/rCRS.fasta";

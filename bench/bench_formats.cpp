@@ -17,6 +17,8 @@
 #include "tree/familytree.h"
 #include "treeio/tree_reader.h"
 
+using namespace keldo;
+
 namespace {
 
 std::string tree_path;

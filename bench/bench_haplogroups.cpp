@@ -24,6 +24,8 @@
 #include "haplogroups/profile.h"
 #include "haplogroups/top_level.h"
 
+using namespace keldo;
+
 namespace {
 
 std::string data_dir = KELDO_SOURCE_DIR "/../shared/data/mtdna";

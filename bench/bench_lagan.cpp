@@ -11,6 +11,8 @@
 
 #include "align/lagan_alignment.h"
 
+using namespace keldo;
+
 namespace {
 
 std::string first_sequence(const std::string& path) {

@@ -12,6 +12,8 @@
 
 #include "sequences/dna_data.h"
 
+using namespace keldo;
+
 namespace {
 
 std::string genome_path = KELDO_SOURCE_DIR "/examples/global-genbank-45.fasta";

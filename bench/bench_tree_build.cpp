@@ -28,6 +28,8 @@
 #include "tree/familytree.h"
 #include "tree/placement.h"
 
+using namespace keldo;
+
 namespace {
 
 struct Record {

@@ -31,6 +31,8 @@
 #include "tree/familytree.h"
 #include "tree/placement.h"
 
+using namespace keldo;
+
 namespace {
 
 double cpu_now() {

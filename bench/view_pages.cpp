@@ -17,6 +17,8 @@
 #include "view/html_view.h"
 #include "view/svg_view.h"
 
+using namespace keldo;
+
 namespace {
 
 void label_clades(TreeView& view);

@@ -16,6 +16,8 @@
 #include "align/lagan_alignment.h"
 #include "../tests/support/edit_script.h"
 
+namespace keldo {
+
 namespace aligner_check {
 
 // Longest sequence taken from an input while fuzzing: short enough that the alignment itself
@@ -53,3 +55,5 @@ inline std::string check(LaganAlignment& aligner, const uint8_t* data, size_t si
 }
 
 }  // namespace aligner_check
+
+}  // namespace keldo

@@ -16,6 +16,8 @@
 #include "platform/error.h"
 #include "scratch_folder.h"
 
+namespace keldo {
+
 namespace export_check {
 
 // Empty when the round trip holds (or the input is refused), otherwise what went wrong.
@@ -38,3 +40,5 @@ inline std::string check(const uint8_t* data, size_t size) {
 }
 
 }  // namespace export_check
+
+}  // namespace keldo

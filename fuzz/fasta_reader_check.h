@@ -23,6 +23,8 @@
 #include "platform/messages.h"
 #include "sequences/dna_data.h"
 
+namespace keldo {
+
 namespace fasta_reader_check {
 
 struct Model {
@@ -105,3 +107,5 @@ inline const char* check(DNAdata& store, const uint8_t* data, size_t size) {
 }
 
 }  // namespace fasta_reader_check
+
+}  // namespace keldo

@@ -9,6 +9,8 @@
 
 #include "aligner_check.h"
 
+using namespace keldo;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One aligner for all inputs: its matrices are allocated once, as in the program.
     static LaganAlignment* aligner = new LaganAlignment();

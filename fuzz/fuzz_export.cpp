@@ -9,6 +9,8 @@
 
 #include "export_check.h"
 
+using namespace keldo;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string fault = export_check::check(data, size);
     if (!fault.empty()) {

@@ -9,6 +9,8 @@
 
 #include "fasta_reader_check.h"
 
+using namespace keldo;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One store for all inputs: it takes 130 MB, far more than a read costs.
     static DNAdata* store = new DNAdata();

@@ -10,6 +10,8 @@
 
 #include "pipeline_check.h"
 
+using namespace keldo;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string fault = pipeline_check::check(data, size);
     if (!fault.empty()) {

@@ -10,6 +10,8 @@
 #include "tree/familytree.h"
 #include "treeio/tree_reader.h"
 
+using namespace keldo;
+
 namespace {
 
 // A loaded tree must hold together: parent links match child links, and each sequence node

@@ -22,6 +22,8 @@
 #include "tree/familytree.h"
 #include "treeio/export.h"
 
+namespace keldo {
+
 namespace pipeline_check {
 
 // Small enough for hundreds of runs a second, long enough for seeds, anchors and
@@ -93,3 +95,5 @@ inline std::string check(const uint8_t* data, size_t size) {
 }
 
 }  // namespace pipeline_check
+
+}  // namespace keldo

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+namespace keldo {
+
 namespace fuzz_files {
 
 class ScratchFolder {
@@ -58,3 +60,5 @@ std::string first_difference(const std::string& first, const std::string& second
 }
 
 }  // namespace fuzz_files
+
+}  // namespace keldo

@@ -2,6 +2,8 @@
 
 #include "align/scoring.h"
 
+namespace keldo {
+
 // One row of the affine-gap recurrence over b[0..m), computed from the row above.
 // up/delUp: best and DEL scores of the row above; row[0] and del[0] must already hold this
 // row's column 0. Fills row[1..m] and del[1..m] and, when StoreIns, ins[1..m]; insAtZero
@@ -34,3 +36,5 @@ inline void AffineRow(const int* up, const int* delUp, int* row, int* del, int* 
         row[j] = left > insertion ? left : insertion;
     }
 }
+
+}  // namespace keldo

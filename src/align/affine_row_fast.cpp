@@ -8,6 +8,8 @@
 #define KELDO_AFFINE_ROW_AVX2 1
 #endif
 
+namespace keldo {
+
 #ifdef KELDO_AFFINE_ROW_AVX2
 namespace {
 
@@ -203,3 +205,5 @@ void TracedRowVector(int* best, int* del, unsigned char* cell, int diagonalAtZer
     (void)best, (void)del, (void)cell, (void)diagonalAtZero, (void)ai, (void)b, (void)m;
 #endif
 }
+
+}  // namespace keldo

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace keldo {
+
 // AffineRow<false> (affine_row.h) with the same values, computed eight columns at a time with
 // AVX2 when the processor has it; elsewhere it is AffineRow<false> itself. The long-stretch
 // aligner spends nearly all its time here when two sequences share no anchor.
@@ -15,3 +17,5 @@ bool AffineRowFastIsVector();
 // the DEL run goes on and 8 when the INS run goes on. Only call it when
 // AffineRowFastIsVector().
 void TracedRowVector(int* best, int* del, unsigned char* cell, int diagonalAtZero, char ai, const char* b, int m);
+
+}  // namespace keldo

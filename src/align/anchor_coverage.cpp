@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+namespace keldo {
+
 int anchored_letters(const LocalFragmentChain& chained) {
     long covered = 0;
     unsigned int right = ~0u;  // start in B of the anchor to the right: letters from there are counted
@@ -57,3 +59,5 @@ SequenceOrigin AnchorCoverage::LikelyOrigin(std::string_view sequence, std::stri
     if (direct >= min_anchored_share) return SequenceOrigin::anchored;
     return SequenceOrigin::unrelated;
 }
+
+}  // namespace keldo

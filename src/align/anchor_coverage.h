@@ -5,6 +5,8 @@
 #include "align/local_alignment.h"
 #include "align/sparse_dp.h"
 
+namespace keldo {
+
 // How much of a sequence the seed anchors cover: a mitogenome shares long exact words with
 // any other human one, while a random sequence, a reverse complement or another species'
 // mtDNA shares almost none, and a genome rotated to another start anchors only on one side
@@ -47,3 +49,5 @@ private:
 };
 
 std::string reverse_complement(std::string_view sequence);
+
+}  // namespace keldo

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace keldo {
+
 FragmentChain::~FragmentChain() { FreeFragment(); }
 
 // The chain owns its nodes through `head` and frees them in FreeFragment.
@@ -25,3 +27,5 @@ void FragmentChain::print() const {
         std::fflush(stdout);
     }
 }
+
+}  // namespace keldo

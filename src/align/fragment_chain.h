@@ -1,5 +1,7 @@
 #pragma once
 
+namespace keldo {
+
 // An edit script: runs of alignment columns of one kind, from the first column to the last.
 // The first sequence is always the combined root, the second the sequence being added.
 enum FragmentType { POI = 0, INS = 1, DEL = 2, BLK = 3 };
@@ -26,3 +28,5 @@ public:
     void FreeFragment();
     void print() const;
 };
+
+}  // namespace keldo

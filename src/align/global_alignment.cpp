@@ -4,6 +4,8 @@
 #include "align/scoring.h"
 #include "align/which_max.h"
 
+namespace keldo {
+
 using namespace scoring;
 
 GlobalAlignment::GlobalAlignment()
@@ -72,3 +74,5 @@ void GlobalAlignment::Traceback(const char* a, const char* b, int n, int m, Frag
     if (i > 0) chain->insert(DEL, i);
     if (j > 0) chain->insert(INS, j);
 }
+
+}  // namespace keldo

@@ -6,6 +6,8 @@
 #include "align/linear_space_alignment.h"
 #include "containers/matrix.h"
 
+namespace keldo {
+
 // End-to-end alignment of two stretches with affine gaps. Stretches of up to `capacity`
 // letters on each side use three full matrices allocated once per object; longer stretches
 // take a linear-memory path that finds an optimal alignment under the same scoring.
@@ -31,3 +33,5 @@ private:
     void Fill(const char* a, const char* b, int n, int m);
     void Traceback(const char* a, const char* b, int n, int m, FragmentChain* chain) const;
 };
+
+}  // namespace keldo

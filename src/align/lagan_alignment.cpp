@@ -4,6 +4,8 @@
 #include "align/fragment_chain.h"
 #include "align/scoring.h"
 
+namespace keldo {
+
 LaganAlignment::LaganAlignment()
     : global(std::make_unique<GlobalAlignment>()),
       local(std::make_unique<LocalAlignment>()),
@@ -96,3 +98,5 @@ void LaganAlignment::AlignAnchors(const char* a, const char* b, int n, int m,
     else if (rb > ra)
         chain->insert(INS, rb);
 }
+
+}  // namespace keldo

@@ -7,6 +7,8 @@
 #include "align/local_alignment.h"
 #include "align/sparse_dp.h"
 
+namespace keldo {
+
 // Aligns a whole new sequence against the whole combined root: seed fragments, the best
 // chain of them as anchors, and global alignments between the anchors.
 class LaganAlignment {
@@ -33,3 +35,5 @@ public:
     void AlignAnchors(const char* a, const char* b, int n, int m, const LocalFragmentChain* anchors,
                       FragmentChain* chain);
 };
+
+}  // namespace keldo

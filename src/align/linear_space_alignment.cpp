@@ -6,6 +6,8 @@
 #include "align/affine_row_fast.h"
 #include "align/scoring.h"
 
+namespace keldo {
+
 using namespace scoring;
 
 namespace {
@@ -219,3 +221,5 @@ int LinearSpaceAlignment::SolveSmall(int i0, int i1, int j0, int j1, bool afterD
     }
     return value;
 }
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 
 #include "align/fragment_chain.h"
 
+namespace keldo {
+
 // Optimal end-to-end alignment under the affine scoring (match, mismatch, gaps, gapc) in
 // memory linear in the stretch lengths: the rows are split in the middle, the best crossing
 // of the middle row is found from a forward and a backward pass, and the two halves are
@@ -52,3 +54,5 @@ private:
                  std::unique_ptr<int[]>& best, int* del);
     void Emit(int type, int length);
 };
+
+}  // namespace keldo

@@ -7,6 +7,8 @@
 
 #include "align/word_code.h"
 
+namespace keldo {
+
 LocalFragmentChain::~LocalFragmentChain() { FreeLocalFragment(); }
 
 void LocalFragmentChain::insert(LocalFragmentNode* node) {
@@ -237,3 +239,5 @@ void LocalAlignment::LocalAlign(const char* a, const char* b, int lengthA, int l
         for (const LocalFragmentNode* f = chain->head; f != nullptr; f = f->next)
             diagonalEnd[f->startA - f->startB + lenB - 1] = 0;
 }
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 #include "containers/grow_buffer.h"
 #include "platform/limits.h"
 
+namespace keldo {
+
 // Seed finder: exact ungapped fragments of at least seeds::threshold letters shared by A and B.
 
 struct LocalFragmentNode {
@@ -100,3 +102,5 @@ private:
     bool StartsInsideFoundFragment(unsigned int startA, unsigned int startB) const;
     bool ReachesThreshold(unsigned int startA, unsigned int startB) const;
 };
+
+}  // namespace keldo

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace keldo {
+
 // Scoring values shared by every aligner.
 namespace scoring {
 inline constexpr int match = 5;     // column of two equal letters
@@ -17,3 +19,5 @@ inline constexpr int table_length = 65536;    // distinct word codes, 4^word_len
 inline constexpr int coefficient = 16384;     // weight of a word's first letter, 4^(word_length - 1)
 inline constexpr int threshold = 20;          // shortest seed fragment kept
 }  // namespace seeds
+
+}  // namespace keldo

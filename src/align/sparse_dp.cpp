@@ -5,6 +5,8 @@
 #include "align/which_max.h"
 #include "containers/avl_tree.h"
 
+namespace keldo {
+
 namespace {
 
 int end_a(const LocalFragmentNode* f) { return static_cast<int>(f->startA + f->length) - 1; }
@@ -114,3 +116,5 @@ void SparseDynamicProgramming::scan_X_subtree(AVLnode<Twoints>* node) {
     }
     scan_X_subtree(node->right);
 }
+
+}  // namespace keldo

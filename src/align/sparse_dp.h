@@ -2,6 +2,8 @@
 
 #include "align/local_alignment.h"
 
+namespace keldo {
+
 template <class T> class AVLtree;
 template <class T> class AVLnode;
 
@@ -46,3 +48,5 @@ public:
     void scan_X_tree();
     void scan_X_subtree(AVLnode<Twoints>* node);
 };
+
+}  // namespace keldo

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace keldo {
+
 // Index of the first largest of v[0..n); ties go to the lowest index. The aligners' tie
 // rules (diagonal before insertion before deletion) rest on this order.
 template <class T>
@@ -9,3 +11,5 @@ int which_max(int n, const T* v) {
         if (v[i] > v[best]) best = i;
     return best;
 }
+
+}  // namespace keldo

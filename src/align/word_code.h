@@ -2,6 +2,8 @@
 
 #include "align/scoring.h"
 
+namespace keldo {
+
 // The code of a seed word: its letters read as base-4 digits, T 1, C 2, G 3, and A as well
 // as every other byte 0, so that a word of any bytes has a code below seeds::table_length.
 namespace seeds {
@@ -31,3 +33,5 @@ inline unsigned int next_word_code(unsigned int code, char out, char in) {
 }
 
 }  // namespace seeds
+
+}  // namespace keldo

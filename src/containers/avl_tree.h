@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace keldo {
+
 // Height-balanced binary search tree mapping keys to untyped data pointers, with order
 // queries. The tree hangs below a header node so that a rotation at the root is handled
 // like a rotation anywhere else. Equal keys are allowed: a key equal to a node's key goes
@@ -234,3 +236,5 @@ private:
 
     static int side_of(const AVLnode<T>* n) { return n->parent->right == n ? avl_side::right : avl_side::left; }
 };
+
+}  // namespace keldo

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <memory>
 
+namespace keldo {
+
 // A work array that is only ever grown. Growing drops the old contents; the new block is
 // left uninitialised (or zeroed on request), so pages that are never touched cost nothing.
 template <class T>
@@ -42,3 +44,5 @@ private:
         capacity_ = elements;
     }
 };
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+namespace keldo {
+
 // A rows x cols matrix in one block, with a pointer to the start of every row so that
 // recurrences read it as `T**`. Cells are left uninitialised: pages of a large matrix that
 // are never touched cost no memory.
@@ -24,3 +26,5 @@ private:
     std::unique_ptr<T[]> block_;
     std::vector<T*> rows_;
 };
+
+}  // namespace keldo

@@ -22,6 +22,8 @@
 #define ASAN_UNPOISON_MEMORY_REGION(bytes, count) ((void)(bytes), (void)(count))
 #endif
 
+namespace keldo {
+
 namespace {
 
 #ifdef KELDO_TEXT_ARENA_ASAN
@@ -87,3 +89,5 @@ void TextArena::add_block(std::size_t at_least) {
     next_ = start;
     left_ = size;
 }
+
+}  // namespace keldo

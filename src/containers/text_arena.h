@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace keldo {
+
 // Bytes for many texts that all live as long as the arena, handed out from a few large
 // blocks rather than one heap block per text. Blocks double with the bytes held, so the
 // memory stays within about twice the texts (pages never written cost nothing), and blocks
@@ -32,3 +34,5 @@ private:
     std::size_t left_ = 0;
     std::size_t mapped_ = 0;  // bytes of all blocks
 };
+
+}  // namespace keldo

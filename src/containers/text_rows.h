@@ -6,6 +6,8 @@
 
 #include "containers/text_arena.h"
 
+namespace keldo {
+
 // Rows of zero-terminated text, each taking exactly its own size (and its terminator) in an
 // arena of large blocks; the table of rows grows as rows are set, so the memory follows the
 // texts held. A row that is set again keeps its old bytes in the arena until the rows go.
@@ -29,3 +31,5 @@ private:
     TextArena arena_;
     std::vector<char*> rows_;  // into arena_
 };
+
+}  // namespace keldo

@@ -25,6 +25,8 @@
 #include "tree/phylonode.h"
 #include "treeio/tree_reader.h"
 
+namespace keldo {
+
 namespace {
 
 // A frame row without its gap columns.
@@ -57,7 +59,7 @@ void read_new_genomes(DNAdata& store, const std::string& source, const familytre
     } else {
         store.SequenceFileOpen(source.c_str());
     }
-    if (store.GetNumSeq() == 0) throw KeldoError("no genomes to add in " + ::quoted(source));
+    if (store.GetNumSeq() == 0) throw KeldoError("no genomes to add in " + keldo::quoted(source));
 }
 
 // What a genome that does not anchor against the tree's reference most likely is.
@@ -97,9 +99,9 @@ void check_genomes_fit_reference(const DNAdata& store, const std::string& source
         first_origin = origin;
     }
     if (judged == 0 || 2 * poor <= judged) return;
-    throw KeldoError("the genomes of " + ::quoted(source) + " do not fit the tree file " + ::quoted(tree_path) + ": " +
+    throw KeldoError("the genomes of " + keldo::quoted(source) + " do not fit the tree file " + keldo::quoted(tree_path) + ": " +
                      std::to_string(poor) + " of the first " + std::to_string(judged) +
-                     " do not anchor against the tree's reference (genome " + ::quoted(store.seqname[first_poor]) + ": " +
+                     " do not anchor against the tree's reference (genome " + keldo::quoted(store.seqname[first_poor]) + ": " +
                      origin_meaning(first_origin) +
                      "); the tree was likely built from another reference: add them to a tree built from theirs");
 }
@@ -154,7 +156,7 @@ void place_new_genomes(familytree& tree, const DNAdata& store, const std::string
             tree.add_tree(store.GetSeq(j), index, lookahead.get());
         } catch (const KeldoError& error) {
             throw KeldoError("while adding sequence " + std::to_string(index) + " (" + store.seqname[j] + ") from " +
-                             ::quoted(source) + ": " + error.what());
+                             keldo::quoted(source) + ": " + error.what());
         }
         if (!quiet) std::printf("\nSequence %d is inserted", index);
         report_placement(tree, index, store.seqname[j], store.GetSeq(j));
@@ -165,7 +167,7 @@ void place_new_genomes(familytree& tree, const DNAdata& store, const std::string
 std::vector<RunSample> grown_samples(const std::string& names_file, const DNAdata& store, int n) {
     std::vector<RunSample> old = samples_from_table(names_file.c_str());
     if (static_cast<int>(old.size()) != n)
-        throw KeldoError("names file " + ::quoted(names_file) + " names " + std::to_string(old.size()) +
+        throw KeldoError("names file " + keldo::quoted(names_file) + " names " + std::to_string(old.size()) +
                          " sequences, but the tree file holds " + std::to_string(n) +
                          "; give the KELDO_samples.tsv of the run that wrote the tree");
     std::vector<RunSample> samples(old.begin(), old.end() - 2);
@@ -183,7 +185,7 @@ int add_to_tree(const std::string& source, const std::string& tree_path, const s
     load_tree(*tree, tree_path.c_str());
     const int n = tree->nseq;
     if (n < 2 || tree->node_of(n - 2) == nullptr || tree->node_of(n - 1) == nullptr)
-        throw KeldoError("tree file " + ::quoted(tree_path) + ": not a tree of a keldo run (no reference and root at " +
+        throw KeldoError("tree file " + keldo::quoted(tree_path) + ": not a tree of a keldo run (no reference and root at " +
                          std::to_string(n - 2) + " and " + std::to_string(n - 1) + ")");
     DNAdata store;
     read_new_genomes(store, source, *tree, n - 2);
@@ -212,3 +214,5 @@ int add_to_tree(const std::string& source, const std::string& tree_path, const s
     std::printf("\n%d sequences added; the tree holds %d.\n", k, n + k);
     return k;
 }
+
+}  // namespace keldo

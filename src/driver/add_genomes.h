@@ -5,6 +5,8 @@
 #include "driver/optimize_stage.h"
 #include "formats/export_options.h"
 
+namespace keldo {
+
 // keldo-tree --add: grows a saved tree with new genomes instead of building it again.
 //
 // The tree file of n sequences numbers its samples 0..n-3, the reference n-2 and the root
@@ -25,3 +27,5 @@
 int add_to_tree(const std::string& source, const std::string& tree_path, const std::string& out_dir,
                 const ExportSelection& added = {}, const OptimizeRequest& optimize = {}, int threads = 1,
                 bool quiet = false);
+
+}  // namespace keldo

@@ -16,12 +16,14 @@
 #include "platform/text.h"
 #include "tree/familytree.h"
 
+namespace keldo {
+
 namespace {
 
 AgeClock age_clock_from(const std::string& name) {
     if (name == "whole-genome") return AgeClock::whole_genome;
     if (name == "synonymous") return AgeClock::synonymous;
-    throw UsageError("option \"--clock\" is whole-genome or synonymous, not " + ::quoted(name));
+    throw UsageError("option \"--clock\" is whole-genome or synonymous, not " + keldo::quoted(name));
 }
 
 }  // namespace
@@ -108,3 +110,5 @@ void report_added_outputs(const RunExports* run, bool quiet) {
     std::fputc('\n', stderr);
     for (const std::string& line : quality->summary) std::fprintf(stderr, "%s\n", line.c_str());
 }
+
+}  // namespace keldo

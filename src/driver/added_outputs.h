@@ -8,6 +8,8 @@
 #include "driver/pipeline.h"
 #include "formats/export_options.h"
 
+namespace keldo {
+
 class DNAdata;
 class familytree;
 
@@ -44,3 +46,5 @@ void add_index_newick_writer(std::vector<OutputFileWriter>& writers, const famil
 // After the files are written: the haplogroup summary on stderr, when haplogroups were
 // computed and `quiet` is not set.
 void report_added_outputs(const RunExports* run, bool quiet);
+
+}  // namespace keldo

@@ -15,6 +15,8 @@
 #include "platform/signal_cleanup.h"
 #include "platform/text.h"
 
+namespace keldo {
+
 namespace {
 
 const OptionSpec help_option{'h', "help", nullptr, "show this help and exit"};
@@ -178,6 +180,8 @@ int thread_count_from(const std::string& text) {
         used = 0;
     }
     if (used == 0 || used != text.size() || count < 1 || count > 4096)
-        throw UsageError("option \"--threads\" needs a whole number from 1 to 4096, not " + ::quoted(text));
+        throw UsageError("option \"--threads\" needs a whole number from 1 to 4096, not " + keldo::quoted(text));
     return static_cast<int>(count);
 }
+
+}  // namespace keldo

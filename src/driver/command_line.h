@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace keldo {
+
 // The command-line frame both executables share: options from a table, --help and --version,
 // usage errors (exit status 2), and the one place that turns an exception into one error line
 // on stderr (exit status 1).
@@ -61,3 +63,5 @@ OptionSpec threads_option();
 
 // The value of --threads: a whole number from 1 to 4096. Throws UsageError for any other.
 int thread_count_from(const std::string& text);
+
+}  // namespace keldo

@@ -29,6 +29,8 @@
 #include "sequences/partial_sequences.h"
 #include "tree/familytree.h"
 
+namespace keldo {
+
 namespace {
 
 const char usage[] = "[options] <mode> <source> [<reference file> <root file>]";
@@ -91,7 +93,7 @@ double major_fraction(const std::string& text) {
         used = 0;
     }
     if (used == 0 || used != text.size() || !(value > 0.5 && value <= 1))
-        throw UsageError("option \"--major-fraction\" needs a number above 0.5 and at most 1, not " + ::quoted(text));
+        throw UsageError("option \"--major-fraction\" needs a number above 0.5 and at most 1, not " + keldo::quoted(text));
     return value;
 }
 
@@ -102,7 +104,7 @@ Settings settings_from(const CommandLine& line) {
         throw UsageError(std::to_string(args.size()) + " argument" + (args.size() == 1 ? "" : "s") +
                          " given; keldo takes <mode> <source>, or <mode> <source> <reference file> <root file>");
     if (args[0] != "d" && args[0] != "f" && args[0] != "v" && args[0] != "h")
-        throw UsageError("mode " + ::quoted(args[0]) + " is none of d (a directory), f (a FASTA file), v (a VCF or BCF file) and h (an HSD file)" +
+        throw UsageError("mode " + keldo::quoted(args[0]) + " is none of d (a directory), f (a FASTA file), v (a VCF or BCF file) and h (an HSD file)" +
                          (args[0].size() == 1 && std::string("DFVH").find(args[0][0]) != std::string::npos ? "; modes are lower case" : ""));
     if ((args[0] == "v" || args[0] == "h") && args.size() != 4)
         throw UsageError("mode " + args[0] + " applies the variants of <source> to the reference: give <reference file> and <root file>");
@@ -188,3 +190,5 @@ int keldo_main(int argc, char** argv) {
                             [](const CommandLine& line) { return run(settings_from(line)); }};
     return run_program(keldo, argc, argv);
 }
+
+}  // namespace keldo

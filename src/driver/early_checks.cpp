@@ -12,6 +12,8 @@
 #include "platform/error.h"
 #include "platform/text.h"
 
+namespace keldo {
+
 namespace {
 
 // "--haplogroups", "--html and --svg", "--haplogroups, --html and --svg".
@@ -60,3 +62,5 @@ void check_folder_writable(const std::string& dir) {
     if (const int error_number = probe_file_creation(shown); error_number != 0)
         throw KeldoError("cannot write into the folder " + quoted(shown) + ": " + std::strerror(error_number));
 }
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 
 #include "formats/export_options.h"
 
+namespace keldo {
+
 // Checks of the options against the input that keldo and keldo-tree make before any long
 // work (aligning, placing, optimising), so that a run that would fail at its end fails at
 // once, and without writing anything.
@@ -19,3 +21,5 @@ void check_reference_for_selection(const ExportSelection& selection, std::size_t
 // one without search permission); the folder must exist. "" is the working directory. No
 // file is left behind.
 void check_folder_writable(const std::string& dir);
+
+}  // namespace keldo

@@ -21,6 +21,8 @@
 #include "tree/familytree.h"
 #include "treeio/tree_reader.h"
 
+namespace keldo {
+
 namespace {
 
 const char usage[] = "[options] <tree file> [<output folder>]";
@@ -123,3 +125,5 @@ int keldo_tree_main(int argc, char** argv) {
     const ProgramSpec keldo_tree{"keldo-tree", usage, description, options, run};
     return run_program(keldo_tree, argc, argv);
 }
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace keldo {
+
 // keldo-tree: loads a tree file written by keldo and writes again, from the tree alone, the
 // files of a keldo run (tree file, dendrogram, loci table, aligned FASTA) and a Newick file.
 
@@ -18,3 +20,5 @@ void export_tree_files(const std::string& tree_path, const std::string& out_dir,
 // status: 0 on success, 1 after an error (one line "keldo-tree: error: ..." on stderr), 2 for
 // a command line it cannot take.
 int keldo_tree_main(int argc, char** argv);
+
+}  // namespace keldo

@@ -12,6 +12,8 @@
 #include "tree/familytree.h"
 #include "treeio/tree_writer.h"
 
+namespace keldo {
+
 std::vector<OptionSpec> optimize_options() {
     return {
         {0, "optimize", nullptr,
@@ -69,3 +71,5 @@ OptimizedRun add_optimized_tree_writer(std::vector<OutputFileWriter>& writers, c
     writers.push_back({optimized_tree_file_name, [result](OutputFile& out) { save_tree(*result, out); }});
     return optimized;
 }
+
+}  // namespace keldo

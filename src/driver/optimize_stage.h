@@ -7,6 +7,8 @@
 #include "driver/pipeline.h"
 #include "optimize/optimize_tree.h"
 
+namespace keldo {
+
 class familytree;
 
 // The optimisation stage of keldo and keldo-tree: a copy of the finished tree improved by
@@ -44,3 +46,5 @@ OptimizeRequest optimize_request_from(const CommandLine& line, bool added_files)
 // supports, which must outlive the writers; otherwise returns an empty run (null tree).
 OptimizedRun add_optimized_tree_writer(std::vector<OutputFileWriter>& writers, const familytree& tree,
                                        const OptimizeRequest& request);
+
+}  // namespace keldo

@@ -15,6 +15,8 @@
 #include "view/run_view.h"
 #include "view/svg_view.h"
 
+namespace keldo {
+
 namespace {
 
 // The picture's title: the name of the file the samples came from (without .fasta or
@@ -68,7 +70,7 @@ int collapse_rows_from(const std::string& text) {
     const bool digits_only = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
     const std::size_t first = digits_only ? text.find_first_not_of('0') : std::string::npos;
     if (!digits_only || first == std::string::npos)
-        throw UsageError("option \"--svg-collapse\" needs a number of rows, 1 or more, not " + ::quoted(text));
+        throw UsageError("option \"--svg-collapse\" needs a number of rows, 1 or more, not " + keldo::quoted(text));
     const std::string significant = text.substr(first);
     const std::string most = std::to_string(std::numeric_limits<int>::max());
     if (significant.size() > most.size() || (significant.size() == most.size() && significant > most))
@@ -112,3 +114,5 @@ void add_picture_writers(std::vector<OutputFileWriter>& writers, std::shared_ptr
                                write_auspice_json(picture->view(), picture->genome_length(), out.stream());
                            }});
 }
+
+}  // namespace keldo

@@ -8,6 +8,8 @@
 #include "formats/export_options.h"
 #include "formats/run_haplogroups.h"
 
+namespace keldo {
+
 // The pictures of the tree (KELDO_tree.html to explore, KELDO_tree.svg to print) and the
 // tree for Nextstrain's viewer (KELDO_auspice.json), written beside a run's files when asked
 // for, by keldo and keldo-tree alike.
@@ -24,3 +26,5 @@ void pictures_from(const CommandLine& line, ExportSelection& selection);
 // it shares the profiles and the haplogroups of `run` with the exchange files.
 void add_picture_writers(std::vector<OutputFileWriter>& writers, std::shared_ptr<RunExports> run,
                          const ExportSelection& selection);
+
+}  // namespace keldo

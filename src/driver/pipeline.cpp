@@ -24,6 +24,8 @@
 #include "treeio/dendrogram.h"
 #include "treeio/tree_writer.h"
 
+namespace keldo {
+
 namespace {
 
 // A reference or root file must hold exactly one sequence: with more or fewer, the last two
@@ -257,3 +259,5 @@ void write_run_files(const std::vector<OutputFileWriter>& writers, const std::st
     outputs.clear();
     files.commit();
 }
+
+}  // namespace keldo

@@ -8,6 +8,8 @@
 #include "platform/files.h"
 #include "sequences/variant_input.h"
 
+namespace keldo {
+
 class DNAdata;
 class familytree;
 class SequenceStream;
@@ -121,3 +123,5 @@ std::vector<OutputFileWriter> run_file_writers(const familytree& tree, bool alig
 // only read shared data. The error reported is that of the first failing file in list order,
 // whatever the number of threads.
 void write_run_files(const std::vector<OutputFileWriter>& writers, const std::string& dir, int threads = 1);
+
+}  // namespace keldo

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+namespace keldo {
+
 namespace {
 
 double steady_seconds() {
@@ -60,3 +62,5 @@ void ProgressLine::clear() {
 }
 
 bool progress_wanted(bool quiet) { return !quiet && isatty(STDERR_FILENO) && !isatty(STDOUT_FILENO); }
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+namespace keldo {
+
 // A one-line progress report on a terminal ("placed 12,345 of 50,000 genomes, 40 s left"),
 // drawn over itself with a carriage return. Nothing is drawn in the first seconds, so a
 // short run shows no progress at all; the line is redrawn a few times a second at most and
@@ -37,3 +39,5 @@ std::string progress_text(int done, int total, double elapsed_seconds);
 // Whether a run shows its progress: only to a person watching stderr on a terminal, and not
 // when the per-sequence lines already scroll by on the same terminal or --quiet was given.
 bool progress_wanted(bool quiet);
+
+}  // namespace keldo

@@ -9,6 +9,8 @@
 #include "sequences/dna_data.h"
 #include "tree/familytree.h"
 
+namespace keldo {
+
 namespace {
 
 const char* likely_meaning(SequenceOrigin origin) {
@@ -58,3 +60,5 @@ std::string warn_if_unanchored(const familytree& tree, const DNAdata& input, int
              ". It is aligned and placed as given");
     return quality_flag(origin);
 }
+
+}  // namespace keldo

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <string>
+
+namespace keldo {
+
 class DNAdata;
 class familytree;
-
-#include <string>
 
 // Warns (through warn(), unless warnings are quiet) when sequence `index`, just inserted into
 // `tree`, had under min_anchored_share of its letters in seed anchors against the combined
@@ -15,3 +17,5 @@ class familytree;
 // the sequences before it are at fault, not it). `text` is the sequence's text, for a store
 // that did not keep it; null: the store's.
 std::string warn_if_unanchored(const familytree& tree, const DNAdata& input, int index, const char* text = nullptr);
+
+}  // namespace keldo

@@ -12,6 +12,8 @@
 #include "formats/run_haplogroups.h"
 #include "variants/branch_changes.h"
 
+namespace keldo {
+
 namespace {
 
 // The state of every reference position where a profile differs from the reference or has
@@ -234,3 +236,5 @@ void write_clades_tsv(const RunTree& tree, const CladeAges& ages, std::ostream& 
             << fixed(clade.statistic.rho, 4) << '\t' << fixed(clade.statistic.sigma, 4) << '\t' << fixed(clade.years, 0)
             << '\t' << fixed(clade.low, 0) << '\t' << fixed(clade.high, 0) << '\n';
 }
+
+}  // namespace keldo

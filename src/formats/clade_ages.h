@@ -9,6 +9,8 @@
 #include "formats/run_tree.h"
 #include "variants/profile_tree.h"
 
+namespace keldo {
+
 class RunProfiles;
 struct RunHaplogroups;
 
@@ -84,3 +86,5 @@ CladeAges date_clades(const RunTree& tree, RunProfiles& profiles, const RunHaplo
 
 // KELDO_clades.tsv: node, haplogroup, samples, rho, sigma, age and its 95% interval in years.
 void write_clades_tsv(const RunTree& tree, const CladeAges& ages, std::ostream& out);
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+namespace keldo {
+
 namespace {
 
 // What a removed node hands down to its children: where they now hang and the changes of
@@ -76,3 +78,5 @@ RunTree collapse_weak_branches(const RunTree& tree, double min_support) {
         if (node >= 0) node = new_index[node];
     return out;
 }
+
+}  // namespace keldo

@@ -2,6 +2,8 @@
 
 #include "formats/run_tree.h"
 
+namespace keldo {
+
 // The tree the exchange files and pictures show: an optimised tree with its weakly supported
 // splits removed, so that they claim only what the data back.
 
@@ -10,3 +12,5 @@
 // changes before their own (a column changed back drops out). Branches without a support
 // value, samples and the root stay. Nodes are renumbered in pre-order.
 RunTree collapse_weak_branches(const RunTree& tree, double min_support);
+
+}  // namespace keldo

@@ -3,6 +3,8 @@
 #include "formats/output_names.h"
 #include "formats/writers.h"
 
+namespace keldo {
+
 const RunHaplogroups& RunExports::haplogroups() {
     const std::lock_guard<std::mutex> lock(classifying_);
     if (!haplogroups_) haplogroups_ = classify_run(*tree_, profiles_);
@@ -60,3 +62,5 @@ std::vector<ExportFile> export_files(std::shared_ptr<RunExports> run, const Expo
 std::vector<ExportFile> export_files(std::shared_ptr<const RunTree> tree, const ExportSelection& selection) {
     return export_files(std::make_shared<RunExports>(std::move(tree)), selection);
 }
+
+}  // namespace keldo

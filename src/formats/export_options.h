@@ -14,6 +14,8 @@
 #include "formats/run_tree.h"
 #include "formats/sample_quality.h"
 
+namespace keldo {
+
 // Which exchange files a run writes besides its own four.
 struct ExportSelection {
     bool samples = false;
@@ -90,3 +92,5 @@ private:
 // the calls too.
 std::vector<ExportFile> export_files(std::shared_ptr<RunExports> run, const ExportSelection& selection);
 std::vector<ExportFile> export_files(std::shared_ptr<const RunTree> tree, const ExportSelection& selection);
+
+}  // namespace keldo

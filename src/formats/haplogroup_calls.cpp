@@ -5,6 +5,8 @@
 #include "haplogroups/profile.h"
 #include "haplogroups/top_level.h"
 
+namespace keldo {
+
 namespace {
 
 std::string range_text(const MissingRange& range) {
@@ -43,3 +45,5 @@ std::vector<std::string> haplogroup_summary_lines(const Phylotree& tree, const s
     for (std::size_t i = 0; i < ids.size(); ++i) plain.push_back({ids[i], scores[i], {}, {}});
     return haplogroup_summary(tree, names, plain, splits);
 }
+
+}  // namespace keldo

@@ -8,6 +8,8 @@
 #include "haplogroups/phylotree.h"
 #include "variants/profile_tree.h"
 
+namespace keldo {
+
 // The bridge between a run's profiles and the haplogroup classifier: the classifier reads each
 // sequence's differences and missing ranges as they are, never their text.
 
@@ -23,3 +25,5 @@ HaplogroupCalls call_haplogroups(const Phylotree& tree, const ProfileTree& profi
 std::vector<std::string> haplogroup_summary_lines(const Phylotree& tree, const std::vector<std::string>& names,
                                                   const std::vector<HaplogroupId>& ids, const std::vector<double>& scores,
                                                   const std::vector<SplitHaplogroup>& splits);
+
+}  // namespace keldo

@@ -1,5 +1,7 @@
 #include "formats/name_text.h"
 
+namespace keldo {
+
 namespace {
 
 constexpr const char* replacement_character = "\xef\xbf\xbd";  // U+FFFD in UTF-8
@@ -63,3 +65,5 @@ std::string cleaned(std::string_view text, bool spaces_allowed) {
 std::string clean_name(std::string_view text) { return cleaned(text, false); }
 
 std::string clean_text(std::string_view text) { return cleaned(text, true); }
+
+}  // namespace keldo

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace keldo {
+
 // The samples' names, headers and source file names as every exchange file writes them, made
 // safe once where they enter (the FASTA headers, a names file), so that the TSV tables, the
 // Newick file, the VCF and the pictures all show one sample by one name:
@@ -17,3 +19,5 @@ std::string clean_name(std::string_view text);
 
 // A free text kept beside the name: the whole header, the source file's name.
 std::string clean_text(std::string_view text);
+
+}  // namespace keldo

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace keldo {
+
 namespace {
 
 // Letters, digits, a few signs of accession numbers and bytes of UTF-8 text read the same
@@ -26,3 +28,5 @@ std::string newick_label(std::string_view label) {
     }
     return quoted + "'";
 }
+
+}  // namespace keldo

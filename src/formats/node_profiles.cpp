@@ -3,6 +3,8 @@
 #include "formats/unplain_columns.h"
 #include "haplogroups/bundled_phylotree.h"
 
+namespace keldo {
+
 // PhyloTree's changes, with the deletion of AC in the repeat 515-524 that it writes 523-524d
 // but leaves out of the tree as a hotspot: "513A 523-524d", not "513-514d".
 const NamedVariants& phylotree_variants() {
@@ -42,3 +44,5 @@ const ProfileTree& RunProfiles::at(IndelPlacement placement) {
     if (!slot) slot = node_profiles(tree_, placement);
     return *slot;
 }
+
+}  // namespace keldo

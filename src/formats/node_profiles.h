@@ -9,6 +9,8 @@
 #include "variants/profile_tree.h"
 #include "formats/run_tree.h"
 
+namespace keldo {
+
 // The reference's row of the frame ("" when the run has no reference node).
 std::string reference_row(const RunTree& tree);
 
@@ -31,3 +33,5 @@ private:
     std::optional<ProfileTree> three_prime_;
     std::optional<ProfileTree> five_prime_;
 };
+
+}  // namespace keldo

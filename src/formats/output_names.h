@@ -1,5 +1,7 @@
 #pragma once
 
+namespace keldo {
+
 // The names of the files a run writes into its output folder, in one table: the writers'
 // callers, the pictures and the tests all take them from here.
 
@@ -27,3 +29,5 @@ inline constexpr const char* quality_file_name = "KELDO_quality.tsv";
 inline constexpr const char* html_view_file_name = "KELDO_tree.html";
 inline constexpr const char* svg_view_file_name = "KELDO_tree.svg";
 inline constexpr const char* auspice_file_name = "KELDO_auspice.json";
+
+}  // namespace keldo

@@ -10,6 +10,8 @@
 #include "platform/error.h"
 #include "platform/text.h"
 
+namespace keldo {
+
 namespace {
 
 void require_rcrs_coordinates(const RunTree& tree) {
@@ -75,3 +77,5 @@ RunHaplogroups classify_run(const RunTree& tree, RunProfiles& run_profiles) {
     run.summary = haplogroup_summary_lines(phylotree, names, ids, scores, splits);
     return run;
 }
+
+}  // namespace keldo

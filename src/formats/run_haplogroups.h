@@ -6,6 +6,8 @@
 
 #include "formats/run_tree.h"
 
+namespace keldo {
+
 class RunProfiles;
 
 // Haplogroups of a run: every sample classified against the bundled PhyloTree, every inner
@@ -34,3 +36,5 @@ struct RunHaplogroups {
 // summary counts the samples only. Throws KeldoError when the run's reference is not rCRS-long:
 // PhyloTree's positions are rCRS positions.
 RunHaplogroups classify_run(const RunTree& tree, RunProfiles& profiles);
+
+}  // namespace keldo

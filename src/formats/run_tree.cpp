@@ -6,6 +6,8 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 
+namespace keldo {
+
 std::vector<std::vector<int>> RunTree::children() const {
     std::vector<std::vector<int>> out(nodes.size());
     for (std::size_t i = 1; i < nodes.size(); ++i) out[nodes[i].parent].push_back(static_cast<int>(i));
@@ -110,3 +112,5 @@ const char* role_name(SampleRole role) {
     }
     return "sample";
 }
+
+}  // namespace keldo

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace keldo {
+
 // A plain-data snapshot of a finished run: the tree in pre-order, the column frame in
 // reference coordinates and the input sequences' names. The exports read only this, so they
 // do not depend on how the tree is stored while it is being built.
@@ -80,3 +82,5 @@ std::string support_text(double support);
 // Labels made unique: a repeated label gets "_2", "_3", ... (skipping labels already taken);
 // every renaming is reported with warn().
 std::vector<std::string> unique_labels(const std::vector<std::string>& labels);
+
+}  // namespace keldo

@@ -6,6 +6,8 @@
 
 #include "tree/familytree.h"
 
+namespace keldo {
+
 namespace {
 
 std::vector<RunMarker> markers_of(const familytree& tree, const phylonode* node) {
@@ -81,3 +83,5 @@ RunTree snapshot_run(const familytree& tree, std::vector<RunSample> samples, int
     for (std::size_t i = 0; i < run.nodes.size(); ++i) run.nodes[i].id = prefix + std::to_string(i);
     return run;
 }
+
+}  // namespace keldo

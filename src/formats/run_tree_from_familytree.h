@@ -5,6 +5,8 @@
 
 #include "formats/run_tree.h"
 
+namespace keldo {
+
 class familytree;
 class phylonode;
 
@@ -14,3 +16,5 @@ class phylonode;
 // some nodes (an optimised tree's).
 RunTree snapshot_run(const familytree& tree, std::vector<RunSample> samples, int reference, int root,
                      const std::unordered_map<const phylonode*, double>* supports = nullptr);
+
+}  // namespace keldo

@@ -8,6 +8,8 @@
 #include "platform/text.h"
 #include "sequences/dna_data.h"
 
+namespace keldo {
+
 namespace {
 
 // The header's first word without '>'; a header without one is named by its index.
@@ -74,3 +76,5 @@ std::vector<RunSample> samples_from_table(const char* path) {
     if (in.bad()) throw KeldoError("cannot read the names file " + quoted(path));
     return named(std::move(samples));
 }
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 
 #include "formats/run_tree.h"
 
+namespace keldo {
+
 class DNAdata;
 
 // The input sequences' names, headers and source files as read, names made unique.
@@ -13,3 +15,5 @@ std::vector<RunSample> samples_from_store(const DNAdata& store);
 // index. Throws KeldoError naming the file and line when it cannot be read or is not such a
 // table.
 std::vector<RunSample> samples_from_table(const char* path);
+
+}  // namespace keldo

@@ -15,6 +15,8 @@
 #include "haplogroups/top_level.h"
 #include "variants/phylotree_notation.h"
 
+namespace keldo {
+
 namespace {
 
 // The two bases of a two-base ambiguity code (a heteroplasmy), or {0, 0}.
@@ -285,3 +287,5 @@ void write_quality_tsv(const RunTree& tree, const RunQuality& quality, std::ostr
             << '\t' << s.private_changes << '\t' << s.private_limit << '\t' << s.covered << '\n';
     }
 }
+
+}  // namespace keldo

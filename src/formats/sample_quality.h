@@ -6,6 +6,8 @@
 
 #include "formats/run_tree.h"
 
+namespace keldo {
+
 class RunProfiles;
 struct RunHaplogroups;
 
@@ -52,3 +54,5 @@ RunQuality check_samples(const RunTree& tree, RunProfiles& profiles, const RunHa
 
 // KELDO_quality.tsv: one row per sample.
 void write_quality_tsv(const RunTree& tree, const RunQuality& quality, std::ostream& out);
+
+}  // namespace keldo

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+namespace keldo {
+
 UnplainColumns::UnplainColumns(const ReferenceRow& reference)
     : reference_(reference.row()), columns_(reference.row().size()), bits_((columns_ + 63) / 64, 0) {}
 
@@ -32,3 +34,5 @@ const std::vector<int>& UnplainColumns::list() {
             list_.push_back(static_cast<int>(word * 64 + static_cast<std::size_t>(std::countr_zero(w))));
     return list_;
 }
+
+}  // namespace keldo

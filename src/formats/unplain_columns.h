@@ -8,6 +8,8 @@
 #include "variants/profile.h"
 #include "formats/run_tree.h"
 
+namespace keldo {
+
 // The columns where a row is not plain against the reference (is_plain_column false), kept
 // as one bit per column while a walk over the tree changes the row a few columns at a time.
 class UnplainColumns {
@@ -29,3 +31,5 @@ private:
     std::vector<std::uint64_t> bits_;
     std::vector<int> list_;
 };
+
+}  // namespace keldo

@@ -5,6 +5,7 @@
 #include "formats/writers.h"
 #include "haplogroups/haplogroup_report.h"
 
+namespace keldo {
 
 void write_haplogroups_tsv(const RunTree& tree, const RunHaplogroups& haplogroups, std::ostream& out) {
     out << "index\tsample\thaplogroup\ttop_level\tscore\tmissing\tprivate\tmissing_data\n";
@@ -16,3 +17,5 @@ void write_haplogroups_tsv(const RunTree& tree, const RunHaplogroups& haplogroup
             << joined(call->private_found, " ") << '\t' << joined(call->missing_ranges, ",") << '\n';
     }
 }
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 #include "formats/tsv_field.h"
 #include "formats/writers.h"
 
+namespace keldo {
+
 // HaploGrep reads SampleID, Range, Haplogroup and one polymorphism per column; it accepts an
 // empty or "?" haplogroup column and classifies the sample itself. The reference and the
 // root are written too, so that every input sequence can be classified.
@@ -28,3 +30,5 @@ void write_hsd(const RunTree& tree, std::ostream& out) {
     RunProfiles profiles(tree);
     write_hsd(tree, profiles, out);
 }
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 #include "formats/tsv_field.h"
 #include "formats/writers.h"
 
+namespace keldo {
+
 namespace {
 
 const char* role_of_node(const RunTree& tree, const RunNode& node) {
@@ -62,3 +64,5 @@ void write_mutations_tsv(const RunTree& tree, std::ostream& out) {
     RunProfiles profiles(tree);
     write_mutations_tsv(tree, profiles, out);
 }
+
+}  // namespace keldo

@@ -9,6 +9,8 @@
 #include "formats/run_haplogroups.h"
 #include "formats/writers.h"
 
+namespace keldo {
+
 namespace {
 
 // What the labels and comments say: the exchange file names samples and inner nodes and
@@ -127,3 +129,5 @@ void write_newick(const RunTree& tree, std::ostream& out) {
     RunProfiles profiles(tree);
     write_newick(tree, profiles, out);
 }
+
+}  // namespace keldo

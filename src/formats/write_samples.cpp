@@ -1,6 +1,8 @@
 #include "formats/tsv_field.h"
 #include "formats/writers.h"
 
+namespace keldo {
+
 namespace {
 
 struct LetterCounts {
@@ -48,3 +50,5 @@ void write_samples_tsv(const RunTree& tree, std::ostream& out) {
             << tsv_field(s.source) << '\t' << counts[i].length << '\t' << counts[i].n << '\t' << counts[i].other << '\n';
     }
 }
+
+}  // namespace keldo

@@ -14,6 +14,8 @@
 #include "platform/error.h"
 #include "formats/writers.h"
 
+namespace keldo {
+
 namespace {
 
 struct Allele {
@@ -151,3 +153,5 @@ void write_vcf(const RunTree& tree, std::ostream& out) {
     RunProfiles profiles(tree);
     write_vcf(tree, profiles, out);
 }
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 
 #include "formats/run_tree.h"
 
+namespace keldo {
+
 class RunProfiles;
 struct RunHaplogroups;
 struct CladeAges;
@@ -50,3 +52,5 @@ void write_mutations_tsv(const RunTree& tree, RunProfiles& profiles, std::ostrea
                          const RunHaplogroups* haplogroups = nullptr);
 void write_hsd(const RunTree& tree, RunProfiles& profiles, std::ostream& out, const RunHaplogroups* haplogroups = nullptr);
 void write_vcf(const RunTree& tree, RunProfiles& profiles, std::ostream& out);
+
+}  // namespace keldo

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace keldo {
+
 // The files of data/phylotree/, compiled in by the build (embed_files.cmake).
 extern const char phylotree17_tsv[];
 extern const std::size_t phylotree17_tsv_size;
@@ -21,3 +23,5 @@ const Phylotree& bundled_phylotree() {
 }
 
 std::string_view bundled_phylotree_table() { return {phylotree17_tsv, phylotree17_tsv_size}; }
+
+}  // namespace keldo

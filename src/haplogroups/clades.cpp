@@ -5,6 +5,8 @@
 
 #include "platform/error.h"
 
+namespace keldo {
+
 namespace {
 
 // Node indices with every child before its parent, and the roots' indices last.
@@ -85,3 +87,5 @@ std::vector<SplitHaplogroup> find_split_haplogroups(const Phylotree& phylotree, 
                      [](const SplitHaplogroup& a, const SplitHaplogroup& b) { return a.clades > b.clades; });
     return splits;
 }
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 
 #include "haplogroups/phylotree.h"
 
+namespace keldo {
+
 // A tree of the run's samples, as much of it as naming clades needs: each node's parent (-1
 // for the root) and, for a node that is a classified sample, its haplogroup. Nodes may come
 // in any order; samples may sit on inner nodes.
@@ -36,3 +38,5 @@ struct SplitHaplogroup {
 // Every haplogroup that some sample is called and whose samples are split, most clades first,
 // then in PhyloTree order.
 std::vector<SplitHaplogroup> find_split_haplogroups(const Phylotree& phylotree, const SampleTree& samples);
+
+}  // namespace keldo

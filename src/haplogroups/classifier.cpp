@@ -5,6 +5,8 @@
 
 #include "haplogroups/mutation_keys.h"
 
+namespace keldo {
+
 namespace {
 
 // Weight sums of one haplogroup against one sample, in tenths.
@@ -128,3 +130,5 @@ HaplogroupCall HaplogroupClassifier::describe(const SampleProfile& profile, cons
     std::sort(call.missing.begin(), call.missing.end(), [](const std::string& a, const std::string& b) { return key_order(a, b); });
     return call;
 }
+
+}  // namespace keldo

@@ -6,6 +6,8 @@
 #include "haplogroups/phylotree.h"
 #include "haplogroups/profile.h"
 
+namespace keldo {
+
 // The haplogroup a sample's profile fits best, and how well.
 struct HaplogroupCall {
     HaplogroupId haplogroup = 0;
@@ -35,3 +37,5 @@ private:
 
     const Phylotree& tree_;
 };
+
+}  // namespace keldo

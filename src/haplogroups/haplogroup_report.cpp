@@ -8,6 +8,8 @@
 #include "haplogroups/top_level.h"
 #include "platform/files.h"
 
+namespace keldo {
+
 std::string joined(const std::vector<std::string>& items, const char* separator) {
     std::string text;
     for (const std::string& item : items) {
@@ -75,3 +77,5 @@ std::vector<std::string> haplogroup_summary(const Phylotree& tree, const std::ve
     }
     return lines;
 }
+
+}  // namespace keldo

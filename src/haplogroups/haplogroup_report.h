@@ -8,6 +8,8 @@
 #include "haplogroups/clades.h"
 #include "haplogroups/phylotree.h"
 
+namespace keldo {
+
 // Scores below this mark a sample as probably contaminated, mixed or partial.
 constexpr double low_haplogroup_score = 0.8;
 
@@ -38,3 +40,5 @@ std::vector<std::string> haplogroup_summary(const Phylotree& tree, const std::ve
 // decimals.
 std::string joined(const std::vector<std::string>& items, const char* separator = " ");
 std::string four_decimals(double value);
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 #include "platform/error.h"
 #include "platform/text.h"
 
+namespace keldo {
+
 namespace {
 
 bool is_base(char letter) {
@@ -110,3 +112,5 @@ bool is_ignored_hotspot(std::string_view key) {
     if (change == "d" && position >= 522 && position <= 524) return true;
     return key == "16182C" || key == "16183C" || key == "16519C";
 }
+
+}  // namespace keldo

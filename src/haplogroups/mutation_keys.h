@@ -6,6 +6,8 @@
 
 #include "variants/profile.h"
 
+namespace keldo {
+
 // Mutations relative to rCRS in PhyloTree notation, broken into per-position keys so that the
 // same change compares equal however a profile groups it:
 //   263G        substitution                 -> 263G
@@ -37,3 +39,5 @@ bool key_order(std::string_view a, std::string_view b);
 // in the AC repeat at 522-524, anything at 3107 (rCRS's placeholder) and 16519C. Classification
 // ignores them on both sides.
 bool is_ignored_hotspot(std::string_view key);
+
+}  // namespace keldo

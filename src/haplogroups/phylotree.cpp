@@ -10,6 +10,8 @@
 #include "platform/error.h"
 #include "platform/text.h"
 
+namespace keldo {
+
 namespace {
 
 // Calls `visit(line, line_number)` for every line that is neither empty nor a comment.
@@ -81,7 +83,7 @@ int Phylotree::intern_key(const std::string& key) {
     auto [at, inserted] = key_ids_.emplace(key, static_cast<int>(keys_.size()));
     if (inserted) {
         keys_.push_back(key);
-        key_positions_.push_back(::key_position(key));
+        key_positions_.push_back(keldo::key_position(key));
     }
     return at->second;
 }
@@ -193,3 +195,5 @@ std::optional<int> Phylotree::key_index(std::string_view key) const {
 }
 
 std::string Phylotree::item_text(int item) const { return keys_[item / 2] + (item % 2 ? "!" : ""); }
+
+}  // namespace keldo

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace keldo {
+
 // Index of a haplogroup in a Phylotree, 0 being the root; a parent's index is below its
 // children's.
 using HaplogroupId = int;
@@ -85,3 +87,5 @@ private:
     std::unordered_map<std::string, int> key_ids_;
     std::vector<int> item_weights_;
 };
+
+}  // namespace keldo

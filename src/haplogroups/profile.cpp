@@ -7,6 +7,8 @@
 #include "platform/error.h"
 #include "platform/text.h"
 
+namespace keldo {
+
 namespace {
 
 // Sorts the ranges and merges those that overlap or touch.
@@ -116,3 +118,5 @@ std::vector<PositionRange> covered_outside(std::vector<PositionRange> missing) {
     if (next <= rcrs_length) covered.push_back({next, rcrs_length});
     return covered;
 }
+
+}  // namespace keldo

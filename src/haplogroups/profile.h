@@ -6,6 +6,8 @@
 
 #include "variants/profile.h"
 
+namespace keldo {
+
 // A stretch of rCRS positions, both ends included.
 struct PositionRange {
     int first;
@@ -51,3 +53,5 @@ std::vector<PositionRange> covered_outside(std::vector<PositionRange> missing);
 
 // Splits a line of mutations at blanks and tabs.
 std::vector<std::string> split_tokens(std::string_view text);
+
+}  // namespace keldo

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace keldo {
+
 namespace {
 
 bool is_capital(char letter) { return std::isupper(static_cast<unsigned char>(letter)) != 0; }
@@ -17,3 +19,5 @@ std::string top_level_haplogroup(std::string_view name) {
     const bool joins_groups = end < name.size() && name[end] == '\'';
     return std::string(joins_groups ? name : name.substr(0, end));
 }
+
+}  // namespace keldo

@@ -6,6 +6,8 @@
 
 #include "optimize/fitch_join.h"
 
+namespace keldo {
+
 namespace parsimony {
 
 namespace {
@@ -141,3 +143,5 @@ std::vector<double> branch_supports(const ParsimonyTree& tree, StateMatrix leave
 }
 
 }  // namespace parsimony
+
+}  // namespace keldo

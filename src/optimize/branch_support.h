@@ -6,6 +6,8 @@
 #include "optimize/fitch.h"
 #include "optimize/parsimony_tree.h"
 
+namespace keldo {
+
 namespace parsimony {
 
 // Local support of every inner branch: how much the columns back the split of the branch
@@ -35,3 +37,5 @@ std::vector<double> branch_supports(const ParsimonyTree& tree, StateMatrix leave
                                     const std::vector<double>& reliability = {}, const SupportSettings& settings = {});
 
 }  // namespace parsimony
+
+}  // namespace keldo

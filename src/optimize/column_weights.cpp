@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 
+namespace keldo {
+
 namespace parsimony {
 
 namespace {
@@ -58,3 +60,5 @@ std::vector<int> homoplasy_weights(const ParsimonyTree& tree, const StateMatrix&
 }
 
 }  // namespace parsimony
+
+}  // namespace keldo

@@ -6,6 +6,8 @@
 #include "optimize/fitch.h"
 #include "optimize/parsimony_tree.h"
 
+namespace keldo {
+
 namespace parsimony {
 
 // Successive weighting: one weight per column of `assigned` (a most parsimonious assignment
@@ -22,3 +24,5 @@ std::vector<int> homoplasy_weights(const ParsimonyTree& tree, const StateMatrix&
 std::vector<double> consistency_indices(const ParsimonyTree& tree, const StateMatrix& assigned);
 
 }  // namespace parsimony
+
+}  // namespace keldo

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace keldo {
+
 namespace parsimony {
 
 namespace {
@@ -35,3 +37,5 @@ ColumnChoice choose_columns(const RowStates& seq_states, int width) {
 }
 
 }  // namespace parsimony
+
+}  // namespace keldo

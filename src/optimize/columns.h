@@ -4,6 +4,8 @@
 
 #include "optimize/fitch.h"
 
+namespace keldo {
+
 namespace parsimony {
 
 // The frame columns that can change the parsimony of a topology (at least two states each
@@ -18,3 +20,5 @@ struct ColumnChoice {
 ColumnChoice choose_columns(const RowStates& seq_states, int width);
 
 }  // namespace parsimony
+
+}  // namespace keldo

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+namespace keldo {
+
 namespace parsimony {
 
 // The moment `seconds` after `now`. A budget beyond what the clock can count (1e10 s, 1e99,
@@ -20,3 +22,5 @@ typename Clock::time_point deadline_after(typename Clock::time_point now, double
 }
 
 }  // namespace parsimony
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 
 #include "optimize/fitch_join.h"
 
+namespace keldo {
+
 namespace parsimony {
 
 namespace {
@@ -178,3 +180,5 @@ void EdgeSets::refresh_after(const TreeChanges& tree_changes) {
 }
 
 }  // namespace parsimony
+
+}  // namespace keldo

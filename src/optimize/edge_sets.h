@@ -5,6 +5,8 @@
 #include "optimize/fitch.h"
 #include "optimize/parsimony_tree.h"
 
+namespace keldo {
+
 namespace parsimony {
 
 // What a rearrangement changed, as input to EdgeSets::refresh_after.
@@ -51,3 +53,5 @@ private:
 };
 
 }  // namespace parsimony
+
+}  // namespace keldo

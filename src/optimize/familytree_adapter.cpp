@@ -6,6 +6,8 @@
 #include "platform/error.h"
 #include "tree/familytree.h"
 
+namespace keldo {
+
 namespace parsimony {
 
 namespace {
@@ -77,3 +79,5 @@ std::vector<std::string> aligned_rows(const familytree& source) {
 }
 
 }  // namespace parsimony
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 
 #include "optimize/parsimony_tree.h"
 
+namespace keldo {
+
 class familytree;
 
 // The only place that reads a familytree for optimisation.
@@ -20,3 +22,5 @@ AlignedTree read_aligned_tree(const familytree& source);
 std::vector<std::string> aligned_rows(const familytree& source);
 
 }  // namespace parsimony
+
+}  // namespace keldo

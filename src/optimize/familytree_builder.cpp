@@ -6,6 +6,8 @@
 
 #include "tree/familytree.h"
 
+namespace keldo {
+
 namespace parsimony {
 
 namespace {
@@ -58,3 +60,5 @@ std::unique_ptr<familytree> build_familytree(const familytree& frame, const Alig
 }
 
 }  // namespace parsimony
+
+}  // namespace keldo

@@ -6,6 +6,8 @@
 #include "optimize/frame_changes.h"
 #include "optimize/parsimony_tree.h"
 
+namespace keldo {
+
 class familytree;
 class phylonode;
 
@@ -20,3 +22,5 @@ std::unique_ptr<familytree> build_familytree(const familytree& frame, const Alig
                                              std::vector<phylonode*>* made = nullptr);
 
 }  // namespace parsimony
+
+}  // namespace keldo

@@ -1,5 +1,7 @@
 #include "optimize/fitch.h"
 
+namespace keldo {
+
 namespace parsimony {
 
 std::vector<StateSet> row_states(const std::string& row) {
@@ -97,3 +99,5 @@ long assignment_cost(const ParsimonyTree& tree, const StateMatrix& matrix) {
 }
 
 }  // namespace parsimony
+
+}  // namespace keldo

@@ -7,6 +7,8 @@
 #include "optimize/parsimony_tree.h"
 #include "optimize/state_code.h"
 
+namespace keldo {
+
 // Fitch parsimony over a chosen set of alignment columns.
 namespace parsimony {
 
@@ -65,3 +67,5 @@ void assign_states(const ParsimonyTree& tree, StateMatrix& matrix, const std::ve
 long assignment_cost(const ParsimonyTree& tree, const StateMatrix& matrix);
 
 }  // namespace parsimony
+
+}  // namespace keldo

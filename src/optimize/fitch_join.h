@@ -2,6 +2,8 @@
 
 #include "optimize/state_code.h"
 
+namespace keldo {
+
 namespace parsimony {
 
 inline bool disjoint(StateSet a, StateSet b) { return (a & b) == 0; }
@@ -13,3 +15,5 @@ inline StateSet join(StateSet a, StateSet b) {
 }
 
 }  // namespace parsimony
+
+}  // namespace keldo

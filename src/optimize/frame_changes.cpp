@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace keldo {
+
 namespace parsimony {
 
 namespace {
@@ -58,3 +60,5 @@ std::vector<std::vector<Change>> frame_changes(const AlignedTree& aligned,
 }
 
 }  // namespace parsimony
+
+}  // namespace keldo

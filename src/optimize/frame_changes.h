@@ -5,6 +5,8 @@
 #include "optimize/parsimony_tree.h"
 #include "optimize/fitch.h"
 
+namespace keldo {
+
 namespace parsimony {
 
 // One change on a branch: the parent's letter and the node's letter in one frame column.
@@ -24,3 +26,5 @@ std::vector<std::vector<Change>> frame_changes(const AlignedTree& aligned,
                                                const RowStates& seq_states);
 
 }  // namespace parsimony
+
+}  // namespace keldo

@@ -17,6 +17,8 @@
 #include "optimize/spr_search.h"
 #include "tree/familytree.h"
 
+namespace keldo {
+
 using namespace parsimony;
 
 namespace {
@@ -133,3 +135,5 @@ std::string summary_line(const OptimizeSummary& summary) {
                   summary.out_of_time ? ", time limit reached" : "", summary.seconds);
     return line;
 }
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace keldo {
+
 class familytree;
 class phylonode;
 
@@ -33,3 +35,5 @@ std::unique_ptr<familytree> optimized_copy(const familytree& source, double seco
 
 // "parsimony B -> A after M moves (R rounds, S s)" for the console.
 std::string summary_line(const OptimizeSummary& summary);
+
+}  // namespace keldo

@@ -1,5 +1,7 @@
 #include "optimize/parsimony_tree.h"
 
+namespace keldo {
+
 namespace parsimony {
 
 int ParsimonyTree::add_leaf(int id) {
@@ -48,3 +50,5 @@ std::vector<int> ParsimonyTree::postorder() const {
 }
 
 }  // namespace parsimony
+
+}  // namespace keldo

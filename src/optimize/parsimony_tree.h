@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace keldo {
+
 // A rooted binary tree for parsimony, held in arrays. Node 0 is the leaf of the root
 // sequence; its only child is left[0]. Every other node is either a leaf (left and right -1,
 // seq_id >= 0) or an inner node with two children (seq_id -1). A sequence that stands on an
@@ -36,3 +38,5 @@ struct AlignedTree {
 };
 
 }  // namespace parsimony
+
+}  // namespace keldo

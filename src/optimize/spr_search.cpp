@@ -10,6 +10,8 @@
 #include "optimize/edge_sets.h"
 #include "optimize/fitch_join.h"
 
+namespace keldo {
+
 namespace parsimony {
 
 namespace {
@@ -315,3 +317,5 @@ SearchResult spr_search(ParsimonyTree& tree, StateMatrix& matrix, double seconds
 }
 
 }  // namespace parsimony
+
+}  // namespace keldo

@@ -6,6 +6,8 @@
 #include "optimize/fitch.h"
 #include "optimize/parsimony_tree.h"
 
+namespace keldo {
+
 namespace parsimony {
 
 inline constexpr int unbounded_radius = 1 << 30;
@@ -36,3 +38,5 @@ SearchResult spr_search(ParsimonyTree& tree, StateMatrix& matrix, double seconds
                         int radius = unbounded_radius);
 
 }  // namespace parsimony
+
+}  // namespace keldo

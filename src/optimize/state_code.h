@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace keldo {
+
 // States of one alignment cell for parsimony: A, C, G, T and a gap inside a genome are five
 // states, one bit each. Everything else (N, ambiguity codes, leading and trailing gaps of a
 // partial genome) is missing data: all five bits, so it matches any state and never costs.
@@ -38,3 +40,5 @@ inline char letter_of(StateSet single) {
 }
 
 }  // namespace parsimony
+
+}  // namespace keldo

@@ -1,5 +1,7 @@
 #include "platform/decimal.h"
 
+namespace keldo {
+
 int int_to_decimal(int value, char* out) {
     // Work on the magnitude as unsigned so that the most negative int converts too.
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
@@ -15,3 +17,5 @@ int int_to_decimal(int value, char* out) {
     out[length] = '\0';
     return length;
 }
+
+}  // namespace keldo

@@ -15,6 +15,8 @@
 #include "platform/error.h"
 #include "platform/text.h"
 
+namespace keldo {
+
 namespace {
 
 [[noreturn]] void fail_on(const char* what, const char* path, int error_number) {
@@ -174,3 +176,5 @@ void OutputFile::finish() {
 void OutputFile::fail(int error_number) {
     throw KeldoError("cannot write " + quoted(shown_.c_str()) + ": " + std::strerror(error_number));
 }
+
+}  // namespace keldo

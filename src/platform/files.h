@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace keldo {
+
 // File-system services of the program, on POSIX. Every failure is thrown as KeldoError with a
 // message naming the path and the reason.
 
@@ -64,3 +66,5 @@ private:
     std::unique_ptr<StreamBuffer> stream_buffer_;
     std::unique_ptr<std::ostream> stream_;
 };
+
+}  // namespace keldo

@@ -11,6 +11,8 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 
+namespace keldo {
+
 namespace {
 
 int lock_or_wait(int fd) {
@@ -50,3 +52,5 @@ FolderLock::FolderLock(const std::string& dir) {
 FolderLock::~FolderLock() {
     if (fd_ >= 0) close(fd_);  // closing the last descriptor releases the lock
 }
+
+}  // namespace keldo

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace keldo {
+
 // An advisory lock (flock) on an output folder, held while a run writes its files into it.
 // Two runs into one folder then write their file sets one after the other: the second waits
 // (saying so on stderr) until the first has renamed all its files into place, so a folder
@@ -21,3 +23,5 @@ public:
 private:
     int fd_;
 };
+
+}  // namespace keldo

@@ -14,6 +14,8 @@
 #include "platform/error.h"
 #include "platform/text.h"
 
+namespace keldo {
+
 namespace {
 
 // Compressed bytes are read in pieces of this size; large pieces keep the system calls few.
@@ -217,3 +219,5 @@ FILE* InputFile::stream() {
 void InputFile::throw_failure() const {
     if (!failure_.empty()) throw KeldoError(failure_);
 }
+
+}  // namespace keldo

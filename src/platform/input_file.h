@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace keldo {
+
 // What a file was when it was opened: whether it can be opened again to give the same bytes
 // (a regular file; a pipe, a terminal or a device reads only once) and, for a regular file,
 // which file it was and its size and time of last change, so that a later opening can tell
@@ -69,3 +71,5 @@ private:
     FILE* stream_ = nullptr;
     std::string failure_;  // the message of a failed read, kept for throw_failure()
 };
+
+}  // namespace keldo

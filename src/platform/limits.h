@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace keldo {
+
 // The bounds of a run, in one place. Stores, the frame and the tree grow with the data; these
 // are only the bounds the 32-bit ids of the formats set (sequence indices, lengths, columns and
 // site ids are `int`), and the length of a name kept.
@@ -15,3 +17,5 @@ inline constexpr int max_text_piece = 255;          // characters of a header ke
 inline constexpr int name_buffer = max_text_piece + 1;
 
 }  // namespace limits
+
+}  // namespace keldo

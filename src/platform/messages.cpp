@@ -4,6 +4,8 @@
 
 #include "platform/text.h"
 
+namespace keldo {
+
 namespace {
 std::string name_of_program = "keldo";
 bool quiet = false;
@@ -20,3 +22,5 @@ void warn(const std::string& message) {
     // Escaped as a whole, so that a control byte a caller left in the text cannot split the line.
     std::fprintf(stderr, "%s: warning: %s\n", name_of_program.c_str(), escaped(message).c_str());
 }
+
+}  // namespace keldo

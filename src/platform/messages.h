@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace keldo {
+
 // Warnings on stderr, one line each, prefixed with the program's name ("keldo: warning: ...").
 // The executables set the name at start and switch warnings off for --quiet; errors are not
 // printed here but thrown as KeldoError and printed by the executable's main.
@@ -10,3 +12,5 @@ const char* program_name();
 void set_warnings_quiet(bool quiet);
 bool warnings_quiet();
 void warn(const std::string& message);
+
+}  // namespace keldo

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+namespace keldo {
+
 // Files to remove when the process is ended by a signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT),
 // so that an interrupted run leaves no temporary file behind. A signal that the process
 // ignored when it started (SIGHUP under nohup) stays ignored.
@@ -24,3 +26,5 @@ public:
 private:
     sigset_t saved_;  // the mask before, restored at the end
 };
+
+}  // namespace keldo

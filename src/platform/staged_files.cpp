@@ -16,6 +16,8 @@
 #include "platform/signal_cleanup.h"
 #include "platform/text.h"
 
+namespace keldo {
+
 struct StagedFiles::Entry {
     std::string final_path;
     std::string temp_path;  // its text is what the signal handler removes
@@ -25,15 +27,15 @@ struct StagedFiles::Entry {
 void prepare_output_folder(const std::string& dir) {
     std::error_code error;
     if (dir.empty() || std::filesystem::is_directory(dir, error)) return;
-    if (std::filesystem::exists(dir, error)) throw KeldoError("cannot write into " + ::quoted(dir) + ": it is not a folder");
+    if (std::filesystem::exists(dir, error)) throw KeldoError("cannot write into " + keldo::quoted(dir) + ": it is not a folder");
     std::filesystem::create_directories(dir, error);
-    if (error) throw KeldoError("cannot create the folder " + ::quoted(dir) + ": " + error.message());
+    if (error) throw KeldoError("cannot create the folder " + keldo::quoted(dir) + ": " + error.message());
 }
 
 namespace {
 
 [[noreturn]] void cannot_create(const std::string& path, int error_number) {
-    throw KeldoError("cannot create " + ::quoted(path) + ": " + std::strerror(error_number));
+    throw KeldoError("cannot create " + keldo::quoted(path) + ": " + std::strerror(error_number));
 }
 
 }  // namespace
@@ -86,8 +88,10 @@ void StagedFiles::commit() {
     while (!entries_.empty()) {
         Entry& entry = *entries_.front();
         if (std::rename(entry.temp_path.c_str(), entry.final_path.c_str()) != 0)
-            throw KeldoError("cannot replace " + ::quoted(entry.final_path) + ": " + std::strerror(errno));
+            throw KeldoError("cannot replace " + keldo::quoted(entry.final_path) + ": " + std::strerror(errno));
         if (entry.in_signal_cleanup) withdraw_from_signal_cleanup(entry.temp_path.c_str());
         entries_.erase(entries_.begin());
     }
 }
+
+}  // namespace keldo

@@ -6,6 +6,8 @@
 
 #include "platform/files.h"
 
+namespace keldo {
+
 // Creates the output folder `dir` when missing ("" stands for the working directory). Throws
 // KeldoError when it cannot be created or is not a folder. A run calls it before its long
 // work, so that a mistyped folder fails at once.
@@ -46,3 +48,5 @@ private:
     std::string dir_;
     std::vector<std::unique_ptr<Entry>> entries_;
 };
+
+}  // namespace keldo

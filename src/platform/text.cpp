@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace keldo {
+
 std::string escaped_byte(unsigned char byte) {
     if (byte >= 0x20 && byte != 0x7f) return std::string(1, static_cast<char>(byte));
     char code[5];
@@ -22,3 +24,5 @@ std::string quoted(std::string_view text) {
     out.push_back('"');
     return out;
 }
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 #include <thread>
 #include <vector>
 
+namespace keldo {
+
 int default_thread_count() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 void run_on_threads(std::size_t count, const std::function<void()>& work) {
@@ -11,3 +13,5 @@ void run_on_threads(std::size_t count, const std::function<void()>& work) {
     for (std::size_t t = 1; t < count; ++t) helpers.emplace_back(work);
     work();
 }  // the helpers join as they go out of scope
+
+}  // namespace keldo

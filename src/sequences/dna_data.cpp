@@ -7,6 +7,8 @@
 
 #include "platform/error.h"
 
+namespace keldo {
+
 void DNAdata::AddSequence(const char* text, const char* name) {
     if (nseq >= max_sequences)
         throw KeldoError("sequence \"" + std::string(name) + "\" would be number " + std::to_string(static_cast<long long>(nseq) + 1) +
@@ -91,3 +93,5 @@ void DNAdata::Unalign() {
     unalign_text(seq[0], "", 0);
     for (int i = 0; i < nseq; ++i) record_letters(i, seq[i], std::strlen(seq[i]));
 }
+
+}  // namespace keldo

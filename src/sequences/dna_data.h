@@ -8,6 +8,8 @@
 #include "platform/input_file.h"
 #include "platform/limits.h"
 
+namespace keldo {
+
 // A FASTA file as the store read it: its path and state then, the indices of its records, and
 // whether their texts were kept.
 struct SourceFile {
@@ -70,3 +72,5 @@ private:
     HeldText held_[2];
     int older_held_ = 0;
 };
+
+}  // namespace keldo

@@ -7,6 +7,8 @@
 
 #include "platform/text.h"
 
+namespace keldo {
+
 bool is_control_byte(unsigned char byte) {
     return (byte < 0x20 && std::strchr("\t\n\r\f\x1b", byte) == nullptr) || byte == 0x7f;
 }
@@ -45,3 +47,5 @@ bool looks_binary(const char* bytes, std::size_t count) {
 std::size_t skip_byte_order_mark(const char* bytes, std::size_t count) {
     return count >= 3 && std::memcmp(bytes, "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
 }
+
+}  // namespace keldo

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+namespace keldo {
+
 // How the FASTA reader sees single bytes and the first bytes of a file.
 
 namespace fasta_bytes_detail {
@@ -56,3 +58,5 @@ bool looks_binary(const char* bytes, std::size_t count);
 
 // Where the text starts: after the UTF-8 byte order mark some editors write, when present.
 std::size_t skip_byte_order_mark(const char* bytes, std::size_t count);
+
+}  // namespace keldo

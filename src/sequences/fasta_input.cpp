@@ -12,6 +12,8 @@
 #include "sequences/dna_data.h"
 #include "sequences/fasta_reader.h"
 
+namespace keldo {
+
 namespace {
 
 // Puts the records of a FASTA file into the store: every header, length and count of N, and
@@ -72,3 +74,5 @@ int DNAdata::SequenceDirectoryOpen(const char* dir) {
     report_directory(scanned, listing, total);
     return total;
 }
+
+}  // namespace keldo

@@ -9,6 +9,8 @@
 #include "platform/text.h"
 #include "sequences/fasta_bytes.h"
 
+namespace keldo {
+
 namespace {
 
 // Large pieces: a plain file is read straight into them, with few system calls.
@@ -238,3 +240,5 @@ void FastaReader::finish_sequence() {
     sink_.take_letters(first_index_ + headers_ - 1, text_.data(), static_cast<std::size_t>(text_length_));
     in_sequence_ = false;
 }
+
+}  // namespace keldo

@@ -7,6 +7,8 @@
 
 #include "platform/limits.h"
 
+namespace keldo {
+
 class InputFile;
 
 // Where a FastaReader hands the records it reads: each header as its line ends, each record's
@@ -92,3 +94,5 @@ private:
     bool in_sequence_ = false;
     int text_length_ = 0;
 };
+
+}  // namespace keldo

@@ -14,6 +14,8 @@
 #include "sequences/reference_changes.h"
 #include "sequences/variant_input.h"
 
+namespace keldo {
+
 namespace {
 
 std::string whole_file(const std::string& path) {
@@ -180,3 +182,5 @@ int read_hsd_samples(DNAdata& store, const std::string& path, const ReferenceSeq
     add_named_sequences(store, path, sequences);
     return static_cast<int>(sequences.size());
 }
+
+}  // namespace keldo

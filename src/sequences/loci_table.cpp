@@ -5,6 +5,8 @@
 
 #include "platform/files.h"
 
+namespace keldo {
+
 namespace {
 
 constexpr int label_width = 6;
@@ -57,3 +59,5 @@ void write_loci_table(OutputFile& out, const int* positions, int first, int last
         for (int r = 0; r < count; ++r) band.write(out, r, digits, int_to_decimal(positions[p0 + r], digits));
     }
 }
+
+}  // namespace keldo

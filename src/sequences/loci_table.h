@@ -6,6 +6,8 @@
 
 #include "platform/decimal.h"
 
+namespace keldo {
+
 class OutputFile;
 
 // The loci table: one column ("slot") per aligned sequence, its slot number written downwards
@@ -48,3 +50,5 @@ using LociBandFill = std::function<void(int first_row, int count, LociBand& band
 void write_loci_table(const char* path, const int* positions, int first, int last, int body_rows, const LociBandFill& fill);
 // The same into a file already open (not finished here).
 void write_loci_table(OutputFile& out, const int* positions, int first, int last, int body_rows, const LociBandFill& fill);
+
+}  // namespace keldo

@@ -6,6 +6,8 @@
 #include "platform/text.h"
 #include "sequences/dna_data.h"
 
+namespace keldo {
+
 namespace {
 
 std::string describe(const DNAdata& store, int index) {
@@ -32,3 +34,5 @@ void warn_short_or_masked(const DNAdata& store, int reference_index) {
         warn(describe(store, i) + " " + problem + "; it is placed like a whole genome, its missing part read as unknown");
     }
 }
+
+}  // namespace keldo

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace keldo {
+
 class DNAdata;
 
 // Warns once about every sequence of the store, the reference aside, that is shorter than half
@@ -7,3 +9,5 @@ class DNAdata;
 // legitimate) but placed like a whole genome, its missing part read as unknown. Called once
 // all input is read, when the reference and its length are known.
 void warn_short_or_masked(const DNAdata& store, int reference_index);
+
+}  // namespace keldo

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace keldo {
+
 bool ReferenceChanges::replace(int position, std::string_view ref, std::string_view alt) {
     std::size_t shared = 0;
     while (shared < ref.size() && shared < alt.size() && ref[shared] == alt[shared]) ++shared;
@@ -54,3 +56,5 @@ std::string ReferenceChanges::applied_to(std::string_view reference) const {
     }
     return text;
 }
+
+}  // namespace keldo

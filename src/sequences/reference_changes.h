@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace keldo {
+
 // One sample's changes to a reference sequence, in the reference's 1-based positions, as the
 // variant readers (VCF, HSD) collect them before the sample's sequence is written out.
 class ReferenceChanges {
@@ -39,3 +41,5 @@ private:
     std::vector<std::pair<int, int>> covered_;  // empty: the whole reference
     std::set<int> taken_bases_, taken_insertions_;
 };
+
+}  // namespace keldo

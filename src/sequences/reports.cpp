@@ -6,6 +6,8 @@
 #include "sequences/dna_data.h"
 #include "sequences/loci_table.h"
 
+namespace keldo {
+
 void DNAdata::Save(const char* path) const {
     OutputFile out(path);
     for (int i = 0; i < nseq; ++i) {
@@ -33,3 +35,5 @@ void DNAdata::SaveSiteID(const char* path, const int* positions, int first, int 
         }
     });
 }
+
+}  // namespace keldo

@@ -10,6 +10,8 @@
 #include "sequences/dna_data.h"
 #include "sequences/fasta_reader.h"
 
+namespace keldo {
+
 // Takes the records of a file read again, checking each against what the store read.
 class SequenceStream::Sink final : public FastaRecordSink {
 public:
@@ -93,3 +95,5 @@ void SequenceStream::fail_changed(const std::string& what) const {
     throw KeldoError(quoted(store_.sourcefiles[file_].path) + " changed while keldo was using it: " + what +
                      "; leave the input files as they are until the run ends, and run keldo again");
 }
+
+}  // namespace keldo

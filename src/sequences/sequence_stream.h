@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace keldo {
+
 class DNAdata;
 class FastaReader;
 class InputFile;
@@ -50,3 +52,5 @@ private:
     std::deque<ReadText> read_;       // read from the file, not yet handed out, in index order
     std::vector<std::string> batch_;  // the texts handed out last that were read again
 };
+
+}  // namespace keldo

@@ -11,6 +11,8 @@
 #include "sequences/dna_data.h"
 #include "sequences/variant_input.h"
 
+namespace keldo {
+
 namespace {
 
 std::string lower_case(std::string text) {
@@ -63,8 +65,10 @@ int read_mixed_directory(DNAdata& store, const std::string& dir, const Reference
         }
     }
     if (!fasta.skipped.empty())
-        warn("directory " + ::quoted(dir) + ": " + std::to_string(fasta.skipped.size()) + " FASTA-looking file(s) skipped (such as " +
-             ::quoted(fasta.skipped.front()) + "): only names ending in .fasta or .fasta.gz are read");
-    if (total == 0) throw KeldoError("directory " + ::quoted(dir) + " yields no sequence");
+        warn("directory " + keldo::quoted(dir) + ": " + std::to_string(fasta.skipped.size()) + " FASTA-looking file(s) skipped (such as " +
+             keldo::quoted(fasta.skipped.front()) + "): only names ending in .fasta or .fasta.gz are read");
+    if (total == 0) throw KeldoError("directory " + keldo::quoted(dir) + " yields no sequence");
     return total;
 }
+
+}  // namespace keldo

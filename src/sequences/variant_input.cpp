@@ -9,6 +9,8 @@
 #include "platform/text.h"
 #include "sequences/dna_data.h"
 
+namespace keldo {
+
 ReferenceSequence read_reference_sequence(const std::string& path) {
     DNAdata store;
     const int count = store.SequenceFileOpen(path.c_str());
@@ -30,3 +32,5 @@ void add_named_sequences(DNAdata& store, const std::string& path,
         store.seqsource.back() = path;
     }
 }
+
+}  // namespace keldo

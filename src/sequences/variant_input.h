@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace keldo {
+
 class DNAdata;
 
 // Samples given as variants against a reference (VCF/BCF calls, HaploGrep HSD profiles) are
@@ -57,3 +59,5 @@ std::vector<std::string> list_variant_files(const std::string& dir);
 // Reads a folder's FASTA files (*.fasta, *.fasta.gz) and variant files together, in byte order
 // of their names, the variant files applied to `reference`; returns the sequences read.
 int read_mixed_directory(DNAdata& store, const std::string& dir, const ReferenceSequence& reference);
+
+}  // namespace keldo

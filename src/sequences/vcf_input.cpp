@@ -16,6 +16,8 @@
 #include "sequences/reference_changes.h"
 #include "sequences/variant_input.h"
 
+namespace keldo {
+
 namespace {
 
 // htslib reports its own problems on stderr; while a file is read only keldo's one message
@@ -307,3 +309,5 @@ int read_vcf_samples(DNAdata& store, const std::string& path, const ReferenceSeq
     add_named_sequences(store, path, sequences);
     return static_cast<int>(sequences.size());
 }
+
+}  // namespace keldo

@@ -8,6 +8,8 @@
 #include "align/lagan_alignment.h"
 #include "tree/familytree.h"
 
+namespace keldo {
+
 // A helper's edit script of one sequence, or what aligning it threw.
 struct AlignmentLookahead::Script {
     FragmentChain chain;
@@ -129,3 +131,5 @@ void AlignmentLookahead::publish_root(const familytree& tree) {
     for (std::size_t k = next_merge; k < next_claim; ++k) scripts[k].reset();
     next_claim = next_merge;
 }
+
+}  // namespace keldo

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace keldo {
+
 class familytree;
 class LaganAlignment;
 
@@ -66,3 +68,5 @@ private:
 
     std::vector<std::jthread> threads;        // last: they stop before the state above goes
 };
+
+}  // namespace keldo

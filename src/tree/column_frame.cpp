@@ -7,6 +7,8 @@
 
 #include "platform/error.h"
 
+namespace keldo {
+
 namespace {
 
 // A buffer of `capacity` elements holding the first `kept` elements of `old`; the rest is left
@@ -45,3 +47,5 @@ void ColumnFrame::swap_spare_frame() {
 void ColumnFrame::swap_spare_root_seq() {
     std::swap(root_seq, spare_root_seq);
 }
+
+}  // namespace keldo

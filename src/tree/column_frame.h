@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+namespace keldo {
+
 // The column arrays of the common alignment frame: one element per column (or per site id),
 // all of `capacity()` elements, frame texts with a terminating zero. They grow together keeping
 // their contents. A merge builds the next frame in the spare buffers while it reads the current
@@ -38,3 +40,5 @@ public:
 private:
     std::size_t capacity_ = 0;
 };
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 #include "align/lagan_alignment.h"
 #include "tree/placement_index.h"
 
+namespace keldo {
+
 namespace {
 
 // Columns of a fresh frame: a human mitogenome and its insertions fit without growing.
@@ -103,3 +105,5 @@ void familytree::Is_human_mtdna() {
     for (std::size_t s = 0; s < frame.capacity(); ++s)
         if (default_site_weight(s) == 0) frame.site_weight[s] = 0;
 }
+
+}  // namespace keldo

@@ -10,6 +10,8 @@
 #include "tree/node_pool.h"
 #include "tree/phylonode.h"
 
+namespace keldo {
+
 class PlacementIndex;
 class FragmentChain;
 class LaganAlignment;
@@ -97,3 +99,5 @@ public:
     void count_nodes(phylonode* node);
     void count_all_nodes();
 };
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 
 #include "tree/mutation_events.h"
 
+namespace keldo {
+
 int familytree::count_one_node(const phylonode* node) const {
     int events = 0;
     MutationEvents walk(node, frame.pos_id.get());
@@ -25,3 +27,5 @@ void familytree::count_nodes(phylonode* node) {
 }
 
 void familytree::count_all_nodes() { count_nodes(top.lchild); }
+
+}  // namespace keldo

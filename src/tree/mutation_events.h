@@ -2,6 +2,8 @@
 
 #include "tree/phylonode.h"
 
+namespace keldo {
+
 // One mutation event of a branch: a substitution is one marker; insertions (or deletions)
 // in consecutive columns, following one another directly in the marker list, are one event
 // however many columns they span.
@@ -47,3 +49,5 @@ private:
     const marker* next_;
     const int* pos_id_;
 };
+
+}  // namespace keldo

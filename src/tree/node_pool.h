@@ -4,6 +4,8 @@
 
 #include "tree/phylonode.h"
 
+namespace keldo {
+
 // The nodes and markers of one tree. Both live in deques, which never move what they hold,
 // so links between them stay valid; everything is released at once by clear(). Markers
 // taken off a branch are kept on a free list and reused before the deque grows.
@@ -41,3 +43,5 @@ private:
     std::deque<marker> markers_;
     marker* spare_ = nullptr;  // free list of released markers, linked by `next`
 };
+
+}  // namespace keldo

@@ -1,5 +1,7 @@
 #include "tree/phylonode.h"
 
+namespace keldo {
+
 void phylonode::SetNode(int new_id) {
     id = new_id;
     parent = lchild = rchild = nullptr;
@@ -9,3 +11,5 @@ void phylonode::SetNode(int new_id) {
 void phylonode::swap_markers() {
     for (marker* m = markers->next; m != nullptr; m = m->next) m->swap();
 }
+
+}  // namespace keldo

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace keldo {
+
 // One mutation on the branch above a node: the parent's state `from` and the node's state
 // `to` at one site. `from` '-' is an insertion, `to` '-' a deletion.
 struct marker {
@@ -47,3 +49,5 @@ public:
     void free_markers() { markers->next = nullptr; }
     void swap_markers();
 };
+
+}  // namespace keldo

@@ -11,6 +11,8 @@
 #include "tree/familytree.h"
 #include "tree/placement_index.h"
 
+namespace keldo {
+
 namespace {
 
 // (avalue, bvalue) in lexicographic order; lower is better.
@@ -200,3 +202,5 @@ void place_merged_sequence(familytree& tree, int index) {
     attach_beside(tree, best, index);
     tree.placement_index->add_split(tree, best);
 }
+
+}  // namespace keldo

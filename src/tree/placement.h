@@ -1,5 +1,7 @@
 #pragma once
 
+namespace keldo {
+
 class familytree;
 class phylonode;
 
@@ -14,3 +16,5 @@ void place_merged_sequence(familytree& tree, int index);
 // finds from the root, but through the tree's placement index, which is made on first use.
 // Leaves the nodes' avalue and bvalue fields as they were.
 phylonode* find_best_node(familytree& tree);
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 
 #include "tree/familytree.h"
 
+namespace keldo {
+
 namespace {
 
 // (avalue, bvalue) as one key whose order is the lexicographic order of the pair: bvalue
@@ -199,3 +201,5 @@ void PlacementIndex::add_split(const familytree& tree, phylonode* node) {
         index_markers(tree, changed);
     }
 }
+
+}  // namespace keldo

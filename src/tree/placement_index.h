@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace keldo {
+
 class familytree;
 class phylonode;
 
@@ -68,3 +70,5 @@ private:
     void add_correction(int handle, Effect correction);
     int corrected_min();
 };
+
+}  // namespace keldo

@@ -9,6 +9,8 @@
 #include "tree/alignment_lookahead.h"
 #include "tree/familytree.h"
 
+namespace keldo {
+
 namespace {
 
 // Letters of the combined root and of the new sequence that an edit script covers, and the
@@ -130,3 +132,5 @@ void familytree::AddBlankNum(int* array, int start, int first, int length) {
 void familytree::numcpy(int* target, const int* source, int target_index, int source_index, int length) {
     std::memcpy(target + target_index, source + source_index, sizeof(int) * static_cast<std::size_t>(length));
 }
+
+}  // namespace keldo

@@ -2,6 +2,8 @@
 
 #include "tree/placement_index.h"
 
+namespace keldo {
+
 namespace {
 
 // Reverses the path from `new_root` up to the current root: every node on it takes its
@@ -78,3 +80,5 @@ void familytree::SetRootTopologyOnly(int index) {
     });
     top.lchild = new_root;
 }
+
+}  // namespace keldo

@@ -9,6 +9,8 @@
 #include "tree/familytree.h"
 #include "treeio/column_bands.h"
 
+namespace keldo {
+
 std::vector<int> aligned_indices(const familytree& tree) {
     std::vector<int> indices;
     for (int i = 0; i < tree.nseq; ++i)
@@ -48,3 +50,5 @@ void save_loci_table(const familytree& tree, OutputFile& out) {
     write_loci_table(out, tree.frame.crs_pos.get(), 0, slots - 1, slots > 0 ? tree.ncol : 0,
                      [&bands](int first_column, int count, LociBand& band) { bands.fill(first_column, count, band); });
 }
+
+}  // namespace keldo

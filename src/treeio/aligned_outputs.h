@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace keldo {
+
 class familytree;
 class OutputFile;
 
@@ -20,3 +22,5 @@ void save_aligned_fasta(const familytree& tree, OutputFile& out);
 // with the reference position of its column. Put the tree into reference coordinates first.
 void save_loci_table(const familytree& tree, const char* path);
 void save_loci_table(const familytree& tree, OutputFile& out);
+
+}  // namespace keldo

@@ -8,6 +8,8 @@
 #include "sequences/loci_table.h"
 #include "tree/familytree.h"
 
+namespace keldo {
+
 TreeColumnBands::TreeColumnBands(const familytree& tree, const std::vector<int>& indices, int width)
     : root_row_(tree.frame.root_seq.get()), width_(width), slot_letters_(indices.size() * static_cast<std::size_t>(width)) {
     number_nodes(tree, indices);
@@ -140,3 +142,5 @@ void TreeColumnBands::fill(int first_column, int count, LociBand& band) {
         for (int r = 0; r < count; ++r) band.cell(r, static_cast<int>(slot)) = letters[r];
     }
 }
+
+}  // namespace keldo

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace keldo {
+
 class familytree;
 class phylonode;
 class LociBand;
@@ -55,3 +57,5 @@ private:
     std::vector<char> slot_letters_;      // the band's letters of each slot, `width_` per slot
     std::vector<Undo> undo_;
 };
+
+}  // namespace keldo

@@ -8,6 +8,8 @@
 #include "tree/familytree.h"
 #include "tree/mutation_events.h"
 
+namespace keldo {
+
 namespace {
 
 // A sequence node's id written over the right end of " ---" (id 7 gives " --7"); an id of
@@ -123,3 +125,5 @@ void print_tree_to_file(const familytree& tree, const char* path) {
 }
 
 void print_tree_to_file(const familytree& tree, OutputFile& out) { print_tree_from_node(tree, out.get(), tree.top.lchild, 0); }
+
+}  // namespace keldo

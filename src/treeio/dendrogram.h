@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace keldo {
+
 class familytree;
 class OutputFile;
 class phylonode;
@@ -19,3 +21,5 @@ void print_tree_from_node(const familytree& tree, FILE* file, const phylonode* n
 // The whole tree's dendrogram.
 void print_tree_to_file(const familytree& tree, const char* path);
 void print_tree_to_file(const familytree& tree, OutputFile& out);
+
+}  // namespace keldo

@@ -7,6 +7,8 @@
 #include "tree/familytree.h"
 #include "treeio/aligned_outputs.h"
 
+namespace keldo {
+
 // The rows the aligned FASTA file and the loci table show, as one store (the run itself
 // writes those files from the tree without one). Each row is built in a buffer of its own,
 // so the tree is only read.
@@ -17,3 +19,5 @@ void SaveAlignedSeq(const familytree& tree, DNAdata* store) {
         store->AddSequence(row.data(), std::to_string(index).c_str());
     }
 }
+
+}  // namespace keldo

@@ -23,6 +23,8 @@
 #include "sequences/fasta_bytes.h"
 #include "tree/familytree.h"
 
+namespace keldo {
+
 namespace {
 
 constexpr int piece_size = limits::name_buffer;   // the longest piece and its terminating zero byte
@@ -45,7 +47,7 @@ std::string quoted(const char* text, int len) {
     constexpr int shown = 20;
     std::string token(text, static_cast<size_t>(len < shown ? len : shown));
     if (len > shown) token += "...";
-    return ::quoted(token);
+    return keldo::quoted(token);
 }
 
 void check_readable(FILE* file) {
@@ -561,3 +563,5 @@ void load_tree(familytree& tree, const char* path) {
         throw;
     }
 }
+
+}  // namespace keldo

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace keldo {
+
 class familytree;
 
 // Reads the tree file at `path` (plain or gzip-compressed) into `tree`. Any tree the object
@@ -11,3 +13,5 @@ void load_tree(familytree& tree, const char* path);
 
 // The same from an open stream, `name` naming the source in error messages.
 void load_tree_from_stream(familytree& tree, FILE* file, const char* name);
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 #include "platform/files.h"
 #include "tree/familytree.h"
 
+namespace keldo {
+
 namespace {
 
 void write_label_and_markers(FILE* file, const phylonode* node) {
@@ -100,3 +102,5 @@ void save_tree(const familytree& tree, OutputFile& out) {
     std::fwrite(frame.root_seq.get(), 1, ncol, file);
     std::fputc('\n', file);
 }
+
+}  // namespace keldo

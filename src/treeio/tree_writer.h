@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace keldo {
+
 class familytree;
 class OutputFile;
 class phylonode;
@@ -13,3 +15,5 @@ class phylonode;
 void save_tree_from_node(FILE* file, const phylonode* node);
 void save_tree(const familytree& tree, const char* path);
 void save_tree(const familytree& tree, OutputFile& out);
+
+}  // namespace keldo

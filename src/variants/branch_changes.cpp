@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace keldo {
+
 SiteStates site_states(const VariantProfile& profile) {
     SiteStates states;
     for (const Difference& d : profile.differences) {
@@ -83,3 +85,5 @@ std::vector<std::string> branch_changes(const VariantProfile& parent, const Vari
     }
     return tokens_of(changes);
 }
+
+}  // namespace keldo

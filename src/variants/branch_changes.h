@@ -6,6 +6,8 @@
 
 #include "variants/profile.h"
 
+namespace keldo {
+
 // A site: a reference position, and the offset of an inserted letter after it (0 for the
 // position itself).
 using Site = std::pair<int, int>;
@@ -24,3 +26,5 @@ SiteStates site_states(const VariantProfile& profile);
 // "8281-8289d", "315.1C" (inserted letters), "315.1d" (an inserted letter lost). Positions
 // missing in the child give no token. `reference` is the reference's letters.
 std::vector<std::string> branch_changes(const VariantProfile& parent, const VariantProfile& child, const std::string& reference);
+
+}  // namespace keldo

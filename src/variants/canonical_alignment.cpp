@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace keldo {
+
 namespace {
 
 // Costs in sixteenths of an edited letter, so that the tie-breakers below stay smaller than
@@ -129,3 +131,5 @@ std::vector<ColumnPair> canonical_alignment(std::string_view ref, std::string_vi
     }
     return {reversed.rbegin(), reversed.rend()};
 }
+
+}  // namespace keldo

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+namespace keldo {
+
 class NamedVariants;
 
 // One column of a pairwise view of a sequence against the reference: the reference's letter
@@ -36,3 +38,5 @@ std::vector<ColumnPair> canonical_alignment(std::string_view ref, std::string_vi
 // Above this many cells (reference letters times sequence letters) a stretch is not
 // re-aligned: it is no difference among close relatives but unrelated or damaged sequence.
 constexpr long long canonical_alignment_cell_limit = 1'000'000;
+
+}  // namespace keldo

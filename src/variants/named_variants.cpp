@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace keldo {
+
 namespace {
 
 int state_bit(char state) {
@@ -67,3 +69,5 @@ NamedVariants named_variants_of_table(std::string_view table) {
     }
     return named;
 }
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace keldo {
+
 // The substitutions and deletions a reference phylogeny names ("247A", "249d", "8281d"): where
 // a stretch can be described in more than one way, the description in these terms is the one
 // researchers look up and classify by.
@@ -26,3 +28,5 @@ private:
 // comments); tokens such as "263G", "8281d" and back mutations "263G!" count, insertions
 // ("315.1C") and anything else do not.
 NamedVariants named_variants_of_table(std::string_view table);
+
+}  // namespace keldo

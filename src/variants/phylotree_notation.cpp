@@ -1,5 +1,7 @@
 #include "variants/phylotree_notation.h"
 
+namespace keldo {
+
 namespace {
 
 std::string range_text(int first, int last, const char* separator) {
@@ -51,3 +53,5 @@ std::string covered_range(const std::vector<MissingRange>& missing, int length) 
     add(next, length);
     return text;
 }
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 
 #include "variants/profile.h"
 
+namespace keldo {
+
 // Differences written as PhyloTree and HaploGrep write them: substitution "263G", insertion
 // "315.1C" or "315.1CC", deletion "249d" or "8281-8289d".
 std::string phylotree_token(const Difference& difference);
@@ -19,3 +21,5 @@ std::string missing_text(const std::vector<MissingRange>& missing);
 // The reference positions 1..length without the missing ones, as a HaploGrep range
 // "1-2999;3006-16569".
 std::string covered_range(const std::vector<MissingRange>& missing, int length);
+
+}  // namespace keldo

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+namespace keldo {
+
 namespace {
 
 using Pair = ColumnPair;
@@ -372,3 +374,5 @@ std::string ungapped_reference(std::string_view reference_row) {
         if (c != '-') letters += upper(c);
     return letters;
 }
+
+}  // namespace keldo

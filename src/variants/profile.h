@@ -6,6 +6,8 @@
 
 #include "variants/named_variants.h"
 
+namespace keldo {
+
 // A sequence's differences from the reference, read from the two rows of the column frame.
 
 struct Difference {
@@ -69,3 +71,5 @@ VariantProfile compare_to_reference(const ReferenceRow& reference, std::string_v
 
 // The reference row without gaps, upper case: position p is letter p - 1.
 std::string ungapped_reference(std::string_view reference_row);
+
+}  // namespace keldo

@@ -1,5 +1,7 @@
 #include "variants/profile_tree.h"
 
+namespace keldo {
+
 namespace {
 
 using Key = std::pair<int, int>;
@@ -86,3 +88,5 @@ VariantProfile ProfileTree::profile(int node) const {
     profile.missing = rebuilt<MissingRange>(parents_, node, [&](int at) -> const auto& { return deltas_[at].missing; });
     return profile;
 }
+
+}  // namespace keldo

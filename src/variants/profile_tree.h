@@ -6,6 +6,8 @@
 
 #include "variants/profile.h"
 
+namespace keldo {
+
 // The profiles of a tree's nodes, each kept as what it changes in its parent's profile. A
 // node shares most of its differences with its parent, so the memory follows the size of the
 // tree, not its size times its depth (a 5,000-deep chain of samples would otherwise hold
@@ -46,3 +48,5 @@ private:
     std::vector<Delta> deltas_;
     Walk walk_;
 };
+
+}  // namespace keldo

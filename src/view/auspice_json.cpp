@@ -10,6 +10,8 @@
 #include "view/text_escape.h"
 #include "view/write_file.h"
 
+namespace keldo {
+
 namespace {
 
 // The haplogroup each node shows as its colouring: a sample's call, else the label of the
@@ -150,3 +152,5 @@ void write_auspice_json(const TreeView& view, int genome_length, std::ostream& o
 void write_auspice_json(const TreeView& view, int genome_length, const std::string& path) {
     write_file(path, [&](std::ostream& out) { write_auspice_json(view, genome_length, out); });
 }
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 
 #include "view/view_model.h"
 
+namespace keldo {
+
 // The tree as an Auspice v2 dataset (Nextstrain's viewer reads it with `auspice view`):
 // nodes named by their sample names (inner nodes "node<index>"), each branch's changes in
 // PhyloTree notation under branch_attrs.mutations.nuc, node_attrs.div the mutation events
@@ -17,3 +19,5 @@ void write_auspice_json(const TreeView& view, int genome_length, std::ostream& o
 
 // The same into a file; throws KeldoError naming the file when it cannot be written.
 void write_auspice_json(const TreeView& view, int genome_length, const std::string& path);
+
+}  // namespace keldo

@@ -7,6 +7,8 @@
 #include "view/view_json.h"
 #include "view/write_file.h"
 
+namespace keldo {
+
 namespace {
 
 // Writes the markup with each {{PLACE}} replaced by what `fill` writes for it.
@@ -38,3 +40,5 @@ void write_html_view(const TreeView& view, std::ostream& out) {
 void write_html_view(const TreeView& view, const std::string& path) {
     write_file(path, [&](std::ostream& out) { write_html_view(view, out); });
 }
+
+}  // namespace keldo

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+namespace keldo {
+
 const std::vector<GroupColour>& haplogroup_palette() {
     static const std::vector<GroupColour> palette = {
         {"L0", "#882255"}, {"L1", "#AA4499"}, {"L5", "#661100"}, {"L2", "#CC6677"}, {"L6", "#EE99AA"},
@@ -31,3 +33,5 @@ std::vector<GroupColour> colours_by_group(const TreeView& view) {
         if (present.contains(entry.group)) colours.push_back(entry);
     return colours;
 }
+
+}  // namespace keldo

@@ -6,6 +6,8 @@
 
 #include "view/view_model.h"
 
+namespace keldo {
+
 // The fixed colours of the top-level haplogroups (the leading capitals of a PhyloTree name,
 // L0 ... L6 for the African lineages). Every group has its own colour, so any set of groups
 // present is told apart; the groups most often met together (the L lineages, M and N with
@@ -26,3 +28,5 @@ std::string_view colour_of_group(std::string_view group);
 // The coloured top-level groups that nodes of the model carry, in phylogenetic order; the
 // SVG figure and the HTML page (through its JSON) both use it, so the pictures agree.
 std::vector<GroupColour> colours_by_group(const TreeView& view);
+
+}  // namespace keldo

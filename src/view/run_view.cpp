@@ -9,6 +9,8 @@
 #include "formats/node_profiles.h"
 #include "variants/phylotree_notation.h"
 
+namespace keldo {
+
 namespace {
 
 class RunViewBuilder {
@@ -133,3 +135,5 @@ TreeView view_from_run(const RunTree& tree, RunProfiles& profiles, const RunHapl
                        const CladeAges* ages) {
     return RunViewBuilder(tree, profiles, haplogroups, ages).build();
 }
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 #include "formats/run_tree.h"
 #include "view/view_model.h"
 
+namespace keldo {
+
 class RunProfiles;
 
 // The picture's input from a finished run. Samples carry their names; every branch lists its
@@ -20,3 +22,5 @@ class RunProfiles;
 // carries its age.
 TreeView view_from_run(const RunTree& tree, RunProfiles& profiles, const RunHaplogroups* haplogroups,
                        const CladeAges* ages = nullptr);
+
+}  // namespace keldo

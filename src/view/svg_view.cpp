@@ -13,6 +13,8 @@
 #include "view/tree_layout.h"
 #include "view/write_file.h"
 
+namespace keldo {
+
 namespace {
 
 // Figure geometry in user units; 800 units are 180 mm, so a 10-unit font prints at 6.4 pt.
@@ -198,3 +200,5 @@ void write_svg_view(const TreeView& view, std::ostream& out, const SvgOptions& o
 void write_svg_view(const TreeView& view, const std::string& path, const SvgOptions& options) {
     write_file(path, [&](std::ostream& out) { write_svg_view(view, out, options); });
 }
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 
 #include "view/view_model.h"
 
+namespace keldo {
+
 struct SvgOptions {
     // 0: every leaf is drawn and labelled. Otherwise clades with a haplogroup label are drawn
     // as one labelled triangle each, as few as needed to keep at most this many rows.
@@ -18,3 +20,5 @@ void write_svg_view(const TreeView& view, std::ostream& out, const SvgOptions& o
 
 // The same into a file; throws KeldoError naming the file when it cannot be written.
 void write_svg_view(const TreeView& view, const std::string& path, const SvgOptions& options = {});
+
+}  // namespace keldo

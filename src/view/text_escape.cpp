@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace keldo {
+
 namespace {
 
 // The code point starting at text[at]; advances `at` past it.
@@ -80,3 +82,5 @@ std::string xml_text(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace keldo

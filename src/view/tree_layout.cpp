@@ -4,6 +4,8 @@
 #include <queue>
 #include <utility>
 
+namespace keldo {
+
 namespace {
 
 bool collapsible(const TreeView& view, const std::vector<std::vector<int>>& children, int node) {
@@ -91,3 +93,5 @@ std::vector<char> collapse_to_haplogroups(const TreeView& view, int max_rows) {
     }
     return collapsed;
 }
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 
 #include "view/view_model.h"
 
+namespace keldo {
+
 // Where each node of a rectangular phylogram goes: x in mutation events from the root, y in
 // rows. A leaf or a collapsed clade takes one row, in tree order; an inner node sits midway
 // between its first and last child. Nodes inside a collapsed clade are not shown.
@@ -24,3 +26,5 @@ TreeLayout layout_tree(const TreeView& view, const std::vector<char>& collapsed)
 // with a haplogroup label collapse, the largest clades are opened first, and a clade stays
 // closed when opening it would exceed the limit. Without labels nothing collapses.
 std::vector<char> collapse_to_haplogroups(const TreeView& view, int max_rows);
+
+}  // namespace keldo

@@ -10,6 +10,8 @@
 #include "view/palette.h"
 #include "view/text_escape.h"
 
+namespace keldo {
+
 namespace {
 
 // Writes one JSON object's members, a comma before every member but the first.
@@ -99,3 +101,5 @@ void write_view_json(const TreeView& view, std::ostream& out) {
         out << ']';
     }
 }
+
+}  // namespace keldo

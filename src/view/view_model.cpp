@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace keldo {
+
 // In pre-order, the parent of each node is the node before it or one of that node's
 // ancestors: the walk keeps the path from the root to the previous node.
 void check_tree_view(const TreeView& view) {
@@ -22,3 +24,5 @@ std::vector<std::vector<int>> children_of(const TreeView& view) {
     for (size_t i = 1; i < view.nodes.size(); ++i) children[view.nodes[i].parent].push_back(static_cast<int>(i));
     return children;
 }
+
+}  // namespace keldo

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace keldo {
+
 // What a picture of the tree is drawn from, as plain data with no link to the tree classes:
 // the writers of the HTML view and the SVG figure read only this.
 
@@ -49,3 +51,5 @@ void check_tree_view(const TreeView& view);
 
 // Index lists of each node's children, in order.
 std::vector<std::vector<int>> children_of(const TreeView& view);
+
+}  // namespace keldo

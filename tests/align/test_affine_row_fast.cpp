@@ -12,6 +12,8 @@
 #include "align/linear_space_alignment.h"
 #include "support/edit_script.h"
 
+using namespace keldo;
+
 namespace {
 
 constexpr int unreachable = -(1 << 29);

@@ -9,6 +9,8 @@
 #include "../../fuzz/aligner_check.h"
 #include "support/fuzz_corpus.h"
 
+using namespace keldo;
+
 // Once at the fuzzer's short limit, and once at the long one, where the longer inputs give
 // stretches for the linear-memory path (the slow case the fuzzer leaves out).
 TEST(AlignerCorpus, EveryScriptIsSound) {

@@ -8,6 +8,8 @@
 
 #include "align/anchor_coverage.h"
 
+using namespace keldo;
+
 namespace {
 
 std::string ReferenceLetters() {

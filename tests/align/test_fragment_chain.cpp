@@ -5,6 +5,8 @@
 #include "support/edit_script.h"
 #include "align/fragment_chain.h"
 
+using namespace keldo;
+
 using edit_script::Runs;
 using edit_script::RunsOf;
 

@@ -13,6 +13,8 @@
 #include "support/edit_script.h"
 #include "support/random_sequences.h"
 
+using namespace keldo;
+
 using namespace scoring;
 using edit_script::Runs;
 using edit_script::RunsOf;

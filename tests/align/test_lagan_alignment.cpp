@@ -10,6 +10,8 @@
 #include "support/fasta_records.h"
 #include "support/random_sequences.h"
 
+using namespace keldo;
+
 namespace {
 
 using Runs = std::vector<std::pair<int, int>>;  // (kind, length) from the head

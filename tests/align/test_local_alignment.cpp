@@ -14,6 +14,8 @@
 #include "align/word_code.h"
 #include "support/random_sequences.h"
 
+using namespace keldo;
+
 namespace {
 
 using Fragment = std::tuple<unsigned, unsigned, unsigned>;  // startA, startB, length

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+using namespace keldo;
+
 namespace {
 
 struct Frag { unsigned startA, startB, length; };

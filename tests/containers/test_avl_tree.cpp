@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+using namespace keldo;
+
 namespace {
 
 void* tag(std::intptr_t id) { return reinterpret_cast<void*>(id); }

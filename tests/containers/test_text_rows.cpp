@@ -6,6 +6,8 @@
 
 #include "containers/text_rows.h"
 
+using namespace keldo;
+
 // Rows of every size, from empty to larger than any block the arena makes on its own, keep
 // their texts exactly, each with its terminator, while many more rows are added after them.
 TEST(TextRows, KeepsEveryRowAcrossManyBlocks) {

@@ -8,6 +8,8 @@
 #include "formats/output_names.h"
 #include "support/keldo_run.h"
 
+using namespace keldo;
+
 // --no-alignment-files leaves the loci table and the aligned FASTA file out of a run; the
 // files it writes are the plain run's, byte for byte.
 namespace {

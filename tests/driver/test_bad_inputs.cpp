@@ -22,6 +22,8 @@
 #include "support/scratch_dir.h"
 #include "support/random_sequences.h"
 
+using namespace keldo;
+
 namespace {
 
 using keldo_run::KeldoRun;

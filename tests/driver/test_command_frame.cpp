@@ -12,6 +12,8 @@
 #include "support/keldo_run.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 namespace {
 
 using keldo_run::KeldoRun;

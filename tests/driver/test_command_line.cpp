@@ -13,6 +13,8 @@
 #include "support/keldo_run.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 namespace {
 
 using keldo_run::KeldoRun;

@@ -19,6 +19,8 @@
 #include "platform/staged_files.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 namespace {
 
 // Waits until `path` holds `text`; false when it has not after a generous while (a hang).

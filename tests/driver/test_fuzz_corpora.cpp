@@ -10,6 +10,8 @@
 #include "../../fuzz/pipeline_check.h"
 #include "support/fuzz_corpus.h"
 
+using namespace keldo;
+
 namespace {
 
 template <class Check>

@@ -7,6 +7,8 @@
 #include "support/example_files.h"
 #include "support/keldo_run.h"
 
+using namespace keldo;
+
 // The bundled example run pinned byte for byte: the tree file and the dendrogram verbatim,
 // the two large files by SHA-256, and the console without its time line.
 namespace {

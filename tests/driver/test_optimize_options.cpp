@@ -8,6 +8,8 @@
 
 #include "driver/optimize_stage.h"
 
+using namespace keldo;
+
 namespace {
 
 CommandLine with_seconds(const std::string& value) {

@@ -8,6 +8,8 @@
 #include "support/example_files.h"
 #include "support/keldo_run.h"
 
+using namespace keldo;
+
 // Which tree the added files show: the optimised one with its supports by default, the built
 // one with --no-optimize, byte for byte as before the optimised tree became the default.
 namespace {

@@ -26,6 +26,8 @@
 #include "support/scratch_dir.h"
 #include "support/fasta_records.h"
 
+using namespace keldo;
+
 extern char** environ;
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include "support/keldo_run.h"
 
+using namespace keldo;
+
 // The picture options on keldo's command line: which files they add, and the row limit's
 // refusals. The pictures' content is tested in tests/view.
 namespace {

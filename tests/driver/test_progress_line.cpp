@@ -6,6 +6,8 @@
 
 #include "driver/progress_line.h"
 
+using namespace keldo;
+
 namespace {
 
 TEST(ProgressLine, Text) {

@@ -11,6 +11,8 @@
 #include "tree/familytree.h"
 #include "treeio/tree_writer.h"
 
+using namespace keldo;
+
 // A store that keeps only the names hands its sequences to the tree a batch at a time, read
 // again from the file, and the tree is the one built from every text in memory: across the
 // batches' edges, with helper threads starting anew in each batch.

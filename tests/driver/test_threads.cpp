@@ -16,6 +16,8 @@
 #include "support/hand_tree.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 // The four files of a run are the same bytes whether written one after the other or at once.
 TEST(Threads, RunFilesIdenticalForEveryThreadCount) {
     std::mt19937 random(13);

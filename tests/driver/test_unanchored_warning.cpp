@@ -16,6 +16,8 @@
 #include "support/scratch_dir.h"
 #include "tree/familytree.h"
 
+using namespace keldo;
+
 namespace {
 
 std::string ReferencePiece(size_t length) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+namespace keldo {
+
 inline const std::string& rcrs_letters() {
     static const std::string letters = [] {
         std::ifstream in(std::string(KELDO_SOURCE_DIR) + "/examples/rCRS.fasta");
@@ -36,3 +38,5 @@ inline std::pair<std::string, std::string> rows_with(const Window& w) {
     const std::string tail = rcrs.substr(w.first - 1 + letters);
     return {head + w.ref + tail, head + w.seq + tail};
 }
+
+}  // namespace keldo

@@ -8,6 +8,8 @@
 #include "formats/run_tree.h"
 #include "formats/writers.h"
 
+using namespace keldo;
+
 namespace {
 
 // Root sequence "root" above two inner nodes: node1 (support 0.95, change at 2) holds

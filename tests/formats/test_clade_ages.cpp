@@ -15,6 +15,8 @@
 #include "platform/error.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 namespace {
 
 const std::string short_reference = "ACGTTGCAACGTTGCAACGTTGCAACGTTG";

@@ -10,6 +10,8 @@
 #include "support/keldo_run.h"
 #include "support/python.h"
 
+using namespace keldo;
+
 // The bundled example run with every exchange file: the run's own files stay as pinned, the
 // Newick file reads in dendropy (and ete3) with every name once and branch mutations that add up to
 // each sample's profile, bcftools accepts the VCF, and keldo-tree with the samples table

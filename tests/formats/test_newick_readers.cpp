@@ -10,6 +10,8 @@
 #include "support/python.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 namespace {
 
 // Names a FASTA header's first word can hold, each with a sign that some Newick reader

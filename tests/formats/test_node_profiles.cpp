@@ -11,6 +11,8 @@
 #include "formats/run_tree.h"
 #include "formats/writers.h"
 
+using namespace keldo;
+
 namespace {
 
 // A random run in pre-order: each node hangs below a node on the path to the one before it.

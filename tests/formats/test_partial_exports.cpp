@@ -9,6 +9,8 @@
 #include "support/example_files.h"
 #include "support/keldo_run.h"
 
+using namespace keldo;
+
 namespace {
 
 // The tab-separated fields of the line of `text` whose first field is `id` (empty when none).

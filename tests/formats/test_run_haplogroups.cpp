@@ -13,6 +13,8 @@
 #include "platform/error.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 namespace {
 
 // rCRS (H2a2a1) as root and reference; an inner node holds two samples one step below it in

@@ -13,6 +13,8 @@
 #include "formats/output_names.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 TEST(NameText, ControlBytesAndInvalidUtf8AreReplaced) {
     const std::string fffd = "\xef\xbf\xbd";
     const struct {

@@ -13,6 +13,8 @@
 #include "platform/error.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 namespace {
 
 char ambiguity_code(char a, char b) {

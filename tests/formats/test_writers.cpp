@@ -12,6 +12,8 @@
 #include "platform/messages.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 namespace {
 
 // Root sequence "root" with the reference and an inner node below it; the inner node has a

@@ -9,6 +9,8 @@
 #include "formats/export_options.h"
 #include "formats/run_tree.h"
 
+namespace keldo {
+
 inline std::string written(const RunTree& tree, const ExportSelection& selection, const char* name) {
     for (const ExportFile& file : export_files(std::make_shared<const RunTree>(tree), selection)) {
         if (file.name != name) continue;
@@ -18,3 +20,5 @@ inline std::string written(const RunTree& tree, const ExportSelection& selection
     }
     return "(not written)";
 }
+
+}  // namespace keldo

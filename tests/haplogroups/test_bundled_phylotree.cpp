@@ -4,6 +4,8 @@
 #include "haplogroups/classifier.h"
 #include "haplogroups/profile.h"
 
+using namespace keldo;
+
 TEST(BundledPhylotree, Build17RootedAtMtMrcaWithRcrsAtH2a2a1) {
     const Phylotree& tree = bundled_phylotree();
     EXPECT_EQ(tree.size(), 5435);

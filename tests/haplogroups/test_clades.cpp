@@ -4,6 +4,8 @@
 #include "support/hand_phylotree.h"
 #include "haplogroups/top_level.h"
 
+using namespace keldo;
+
 namespace {
 
 // Sample tree: root 0 with children 1 and 2; 1 holds samples 3 (A1a) and 4 (A1), 2 holds

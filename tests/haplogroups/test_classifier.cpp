@@ -4,6 +4,8 @@
 #include "haplogroups/profile.h"
 #include "support/hand_phylotree.h"
 
+using namespace keldo;
+
 namespace {
 
 struct MeasureCase {

@@ -5,6 +5,8 @@
 #include "support/hand_phylotree.h"
 #include "haplogroups/haplogroup_report.h"
 
+using namespace keldo;
+
 namespace {
 
 std::vector<HaplogroupCall> two_calls(const Phylotree& tree) {

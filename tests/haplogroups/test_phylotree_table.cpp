@@ -3,6 +3,8 @@
 #include "support/hand_phylotree.h"
 #include "platform/error.h"
 
+using namespace keldo;
+
 TEST(PhylotreeTable, ChangesBuildEachExpectedProfile) {
     const Phylotree tree = Phylotree::parse("r\t\t10A 20C 30G!\n"
                                             "x\tr\t30G -20C\n"   // gain ends the absence; -X ends an item

@@ -5,6 +5,8 @@
 #include "platform/error.h"
 #include "variants/phylotree_notation.h"
 
+using namespace keldo;
+
 using Keys = std::vector<std::string>;
 
 TEST(MutationKeys, OneKeyPerPosition) {

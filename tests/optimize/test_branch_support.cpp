@@ -7,6 +7,8 @@
 #include "optimize/fitch.h"
 #include "optimize/parsimony_tree.h"
 
+using namespace keldo;
+
 using namespace parsimony;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "optimize/column_weights.h"
 #include "optimize/fitch.h"
 
+using namespace keldo;
+
 using namespace parsimony;
 
 // Root leaf 0 over ((1,2),(3,4)). Column 0 changes once (the C of 1 and 2), column 1 twice

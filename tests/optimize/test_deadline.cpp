@@ -7,6 +7,8 @@
 
 #include "optimize/deadline.h"
 
+using namespace keldo;
+
 using parsimony::deadline_after;
 
 TEST(Deadline, SaturatesForBudgetsBeyondTheClock) {

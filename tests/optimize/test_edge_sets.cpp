@@ -7,6 +7,8 @@
 #include "optimize/edge_sets.h"
 #include "optimize/fitch.h"
 
+using namespace keldo;
+
 using namespace parsimony;
 
 namespace {

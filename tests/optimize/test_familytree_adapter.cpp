@@ -7,6 +7,8 @@
 #include "support/hand_tree.h"
 #include "tree/familytree.h"
 
+using namespace keldo;
+
 TEST(FamilytreeAdapter, ConvertsAChainOfAHundredThousandNodes) {
     familytree tree;
     set_frame(tree, "AC");

@@ -13,6 +13,8 @@
 #include "treeio/tree_reader.h"
 #include "treeio/tree_writer.h"
 
+using namespace keldo;
+
 namespace {
 
 // A keldo tree of a few bundled genomes, two with N runs and ambiguity codes, built as the

@@ -5,6 +5,8 @@
 
 #include "optimize/fitch.h"
 
+using namespace keldo;
+
 using namespace parsimony;
 
 // The states read from the rows on demand equal those of row_states cell by cell: gaps before

@@ -10,6 +10,8 @@
 #include "optimize/parsimony_tree.h"
 #include "optimize/spr_search.h"
 
+using namespace keldo;
+
 using namespace parsimony;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include "sequences/fasta_bytes.h"
 
+using namespace keldo;
+
 // Eight bytes at once agree with the byte table: every byte value, at every position among
 // letters of both cases, is taken (and folded) exactly when the table calls it a letter.
 TEST(FastaBytes, EightAtOnceAgreeWithTheByteTable) {

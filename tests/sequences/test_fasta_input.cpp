@@ -13,6 +13,8 @@
 #include "sequences/partial_sequences.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 namespace {
 
 using Records = std::vector<std::pair<std::string, std::string>>;  // name, text

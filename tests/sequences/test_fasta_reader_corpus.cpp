@@ -11,6 +11,8 @@
 #include "../../fuzz/fasta_reader_check.h"
 #include "support/fuzz_corpus.h"
 
+using namespace keldo;
+
 TEST(FastaReaderCorpus, EveryFileReadsAsTheModelSays) {
     auto store = std::make_unique<DNAdata>();
     const std::vector<CorpusFile> corpus = fuzz_corpus("fasta_reader");

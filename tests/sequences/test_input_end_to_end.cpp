@@ -22,6 +22,8 @@
 #include "support/fasta_records.h"
 #include "driver/keldo_tree.h"
 
+using namespace keldo;
+
 namespace {
 
 using keldo_run::KeldoRun;

@@ -11,6 +11,8 @@
 #include "sequences/dna_data.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 namespace {
 
 // A store whose slot i holds texts[i], named by its index.

@@ -17,6 +17,8 @@
 #include "support/gzip_file.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 namespace {
 
 std::vector<std::string> kept_texts(const DNAdata& store) {

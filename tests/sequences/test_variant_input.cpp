@@ -19,6 +19,8 @@
 #include "support/keldo_run.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 namespace {
 
 const ReferenceSequence ten{"rCRS", "ACGTACGTAC"};

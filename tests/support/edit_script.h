@@ -12,6 +12,8 @@
 #include "align/scoring.h"
 #include "align/word_code.h"
 
+namespace keldo {
+
 namespace edit_script {
 
 using Runs = std::vector<std::pair<int, int>>;  // (kind, length) from the head
@@ -74,3 +76,5 @@ inline long ScoreOf(const std::string& a, const std::string& b, const Runs& runs
 }
 
 }  // namespace edit_script
+
+}  // namespace keldo

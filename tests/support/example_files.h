@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace keldo {
+
 namespace example_files {
 
 inline const std::string folder = std::string(KELDO_SOURCE_DIR) + "/examples/";
@@ -16,3 +18,5 @@ inline const std::string root = folder + "RSRS.fasta";
 inline std::vector<std::string> run_args() { return {"f", genomes, reference, root}; }
 
 }  // namespace example_files
+
+}  // namespace keldo

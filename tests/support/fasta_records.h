@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace keldo {
+
 struct FastaRecord {
     std::string name;  // the header line, '>' included, as the program names sequences
     std::string text;  // the sequence lines joined
@@ -69,3 +71,5 @@ inline std::string lower_case(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
+
+}  // namespace keldo

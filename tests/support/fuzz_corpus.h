@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace keldo {
+
 struct CorpusFile {
     std::string name;
     std::string bytes;
@@ -27,3 +29,5 @@ inline std::vector<CorpusFile> fuzz_corpus(const char* name) {
     std::sort(files.begin(), files.end(), [](const CorpusFile& x, const CorpusFile& y) { return x.name < y.name; });
     return files;
 }
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace keldo {
+
 // Writes bytes to path compressed with gzip, as gzip(1) would.
 inline void write_gzip_file(const std::string& path, const std::string& bytes) {
     gzFile file = gzopen(path.c_str(), "wb");
@@ -12,3 +14,5 @@ inline void write_gzip_file(const std::string& path, const std::string& bytes) {
         gzclose(file) != Z_OK)
         std::abort();
 }
+
+}  // namespace keldo

@@ -2,6 +2,8 @@
 
 #include "haplogroups/phylotree.h"
 
+namespace keldo {
+
 // A five-haplogroup tree small enough to score by hand:
 //   root (10A 20C) -> A (30G 40T) -> A1 (50C) -> A1a (60T, back mutation 30G!)
 //   root -> B (70A), root -> C (deletion 100-102)
@@ -18,3 +20,5 @@ inline Phylotree hand_phylotree() {
                             "100d\t1.0\n101d\t1.0\n102d\t1.0\n",
                             "hand tree");
 }
+
+}  // namespace keldo

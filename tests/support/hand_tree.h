@@ -9,6 +9,8 @@
 
 #include "tree/familytree.h"
 
+namespace keldo {
+
 struct MarkerDef {
     int site;
     char from;
@@ -85,3 +87,5 @@ inline void build_example_tree(familytree& tree) {
     add_node(tree, 0, inner, 0, {{3, 'T', 'G'}}, 1);
     add_node(tree, 1, inner, 1, {{11, '-', 'T'}, {8, 'T', '-'}}, 2);
 }
+
+}  // namespace keldo

@@ -15,6 +15,8 @@
 #include "formats/output_names.h"
 #include "support/scratch_dir.h"
 
+namespace keldo {
+
 namespace keldo_run {
 
 // The four files of a keldo run.
@@ -97,3 +99,5 @@ inline bool ordinary_user_launcher(std::vector<std::string>& launcher) {
 }
 
 }  // namespace keldo_run
+
+}  // namespace keldo

@@ -11,6 +11,8 @@
 
 #include "support/keldo_run.h"
 
+namespace keldo {
+
 namespace python {
 
 // The interpreters to ask, first the one named by $KELDO_PYTHON. Warnings (a library's
@@ -41,3 +43,5 @@ inline std::string missing(const std::string& module, const std::string& package
 }
 
 }  // namespace python
+
+}  // namespace keldo

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace keldo {
+
 // `length` letters drawn uniformly from `alphabet`.
 inline std::string random_sequence(std::mt19937& rng, std::size_t length, const std::string& alphabet = "ACGT") {
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
@@ -60,3 +62,5 @@ inline std::vector<std::string> random_family(std::mt19937& random, int count, i
     }
     return family;
 }
+
+}  // namespace keldo

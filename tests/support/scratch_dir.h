@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+namespace keldo {
+
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class ScratchDir {
 public:
@@ -41,3 +43,5 @@ inline std::string read_whole_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+}  // namespace keldo

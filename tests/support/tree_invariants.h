@@ -9,6 +9,8 @@
 
 #include "tree/familytree.h"
 
+namespace keldo {
+
 // Checks everything a tree promises after each insertion; `inputs` maps each sequence index
 // added so far to its input text.
 inline void expect_tree_invariants(familytree& tree, const std::map<int, std::string>& inputs) {
@@ -114,3 +116,5 @@ inline int three_way_columns(familytree& tree, int index) {
     }
     return count;
 }
+
+}  // namespace keldo

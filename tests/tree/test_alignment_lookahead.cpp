@@ -15,6 +15,8 @@
 #include "tree/familytree.h"
 #include "treeio/tree_writer.h"
 
+using namespace keldo;
+
 namespace {
 
 // A family of mitogenome-sized relatives of the reference, each derived from an earlier one

@@ -4,6 +4,8 @@
 
 #include "support/hand_tree.h"
 
+using namespace keldo;
+
 namespace {
 
 // A frame of 24 columns whose site ids are rotated against the columns, so that counting

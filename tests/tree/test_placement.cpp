@@ -10,6 +10,8 @@
 #include "tree/familytree.h"
 #include "tree/placement.h"
 
+using namespace keldo;
+
 namespace {
 
 using Markers = std::vector<std::tuple<int, char, char>>;  // (site, from, to) in list order

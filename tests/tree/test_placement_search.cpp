@@ -11,6 +11,8 @@
 #include "tree/placement.h"
 #include "support/hand_tree.h"
 
+using namespace keldo;
+
 // The indexed search must choose exactly the node of the plain search (same score, first in
 // pre-order among equals) before every insertion, however the tree came about.
 

@@ -10,6 +10,8 @@
 #include "align/fragment_chain.h"
 #include "tree/familytree.h"
 
+using namespace keldo;
+
 namespace {
 
 using Script = std::vector<std::pair<int, int>>;  // (kind, length) from the first column on

@@ -10,6 +10,8 @@
 #include "tree/familytree.h"
 #include "support/tree_invariants.h"
 
+using namespace keldo;
+
 // The bundled genomes plus two with long N runs, added in the driver's order (reference,
 // samples, root), with the whole tree checked after every insertion.
 TEST(RealTree, BundledGenomesKeepEveryInvariant) {

@@ -6,6 +6,8 @@
 
 #include "support/hand_tree.h"
 
+using namespace keldo;
+
 TEST(SetCRS, ReferencePositionsAndInsertionOffsets) {
     struct Case {
         const char* reference;

@@ -11,6 +11,8 @@
 #include "tree/placement.h"
 #include "support/tree_invariants.h"
 
+using namespace keldo;
+
 namespace {
 
 // Derives a new sequence from a frame row (a node's sequence, gaps included) by random

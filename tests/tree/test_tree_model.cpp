@@ -4,6 +4,8 @@
 
 #include "tree/familytree.h"
 
+using namespace keldo;
+
 namespace {
 
 // A root AAAAAA with one child carrying two markers and a grandchild overriding one of them.

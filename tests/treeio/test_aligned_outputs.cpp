@@ -12,6 +12,8 @@
 #include "treeio/aligned_outputs.h"
 #include "treeio/export.h"
 
+using namespace keldo;
+
 namespace {
 
 // Both files as a store of every aligned row writes them.

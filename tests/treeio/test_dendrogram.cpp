@@ -11,6 +11,8 @@
 #include "support/scratch_dir.h"
 #include "treeio/dendrogram.h"
 
+using namespace keldo;
+
 namespace {
 
 // Captures what a drawing function writes to a FILE*.

@@ -17,6 +17,8 @@
 #include "treeio/tree_reader.h"
 #include "treeio/tree_writer.h"
 
+using namespace keldo;
+
 namespace {
 
 

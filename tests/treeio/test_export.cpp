@@ -6,6 +6,8 @@
 #include "support/hand_tree.h"
 #include "treeio/export.h"
 
+using namespace keldo;
+
 TEST(SaveAlignedSeq, AppendsEachSequenceNodeNamedByItsIndex) {
     familytree tree;
     set_frame(tree, "ACGTAC");

@@ -26,6 +26,8 @@
 #include "treeio/tree_reader.h"
 #include "treeio/tree_writer.h"
 
+using namespace keldo;
+
 namespace {
 
 std::string run_command(std::vector<std::string> args, int* status) {

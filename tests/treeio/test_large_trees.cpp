@@ -11,6 +11,8 @@
 #include "treeio/tree_reader.h"
 #include "treeio/tree_writer.h"
 
+using namespace keldo;
+
 // Trees past the capacities keldo once had (2,000 sequences, 65,529 columns): the stores,
 // the frame and the tree-file reader grow with the data.
 

@@ -17,6 +17,8 @@
 #include "support/hand_tree.h"
 #include "support/scratch_dir.h"
 
+using namespace keldo;
+
 namespace {
 
 // Loads a file held in memory, as the fuzz target does.

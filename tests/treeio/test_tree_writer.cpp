@@ -9,6 +9,8 @@
 #include "support/scratch_dir.h"
 #include "treeio/tree_writer.h"
 
+using namespace keldo;
+
 TEST(TreeWriter, WritesHeaderTopologySiteRunsAndSequences) {
     familytree tree;
     build_example_tree(tree);

@@ -7,6 +7,8 @@
 #include "formats/reference_rows.h"
 #include "formats/node_profiles.h"
 
+using namespace keldo;
+
 namespace {
 
 // A profile as one line: the differences in PhyloTree notation, then "|" and the missing

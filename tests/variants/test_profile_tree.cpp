@@ -2,6 +2,8 @@
 
 #include "variants/profile_tree.h"
 
+using namespace keldo;
+
 namespace {
 
 using Kind = Difference::Kind;

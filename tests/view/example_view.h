@@ -13,6 +13,8 @@
 #include "treeio/tree_reader.h"
 #include "view/run_view.h"
 
+namespace keldo {
+
 // The bundled example run: its pinned tree file with the sample names of its input, as keldo
 // itself would snapshot it after the run.
 inline RunTree example_run_tree() {
@@ -43,3 +45,5 @@ inline TreeView example_view(const RunHaplogroups* haplogroups = nullptr) {
     view.title = "global-genbank-45";
     return view;
 }
+
+}  // namespace keldo

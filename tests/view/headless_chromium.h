@@ -10,6 +10,8 @@
 #include "support/keldo_run.h"
 #include "support/scratch_dir.h"
 
+namespace keldo {
+
 namespace headless_chromium {
 
 inline bool available() { return keldo_run::command_works("command -v chromium"); }
@@ -44,3 +46,5 @@ inline std::vector<std::string> console_lines(const std::string& err) {
 }
 
 }  // namespace headless_chromium
+
+}  // namespace keldo

@@ -5,6 +5,8 @@
 
 #include "view/view_model.h"
 
+namespace keldo {
+
 // A caterpillar-free test tree: every inner node has `arity` children down to `levels`
 // levels; inner nodes at depth 1 carry a top-level haplogroup ("A", "B", ...) that colours
 // their clade, inner nodes at depth 2 a sub-haplogroup ("A1", ...). Leaves are "s0", "s1", ...
@@ -48,3 +50,5 @@ inline TreeView synthetic_view(int arity, int levels) {
     }
     return view;
 }
+
+}  // namespace keldo

@@ -11,6 +11,8 @@
 #include "view/auspice_json.h"
 #include "view/synthetic_view.h"
 
+using namespace keldo;
+
 // The Auspice dataset's text, checked for what the viewer keys on; tests/view/browser
 // renders real runs' datasets in Auspice itself.
 namespace {

@@ -17,6 +17,8 @@
 #include "view/example_view.h"
 #include "view/synthetic_view.h"
 
+using namespace keldo;
+
 // The example's page opened in headless chromium with the network cut off. A harness page
 // loads it in a frame, works it through its own controls (search box, clicks on the canvas)
 // and writes what it saw as "key=value" lines into the DOM, which chromium dumps.

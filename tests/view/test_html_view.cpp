@@ -8,6 +8,8 @@
 #include "support/scratch_dir.h"
 #include "view/html_view.h"
 
+using namespace keldo;
+
 namespace {
 
 TreeView small_view(const std::string& title, const std::string& name) {

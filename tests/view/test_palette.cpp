@@ -6,6 +6,8 @@
 #include "haplogroups/top_level.h"
 #include "view/palette.h"
 
+using namespace keldo;
+
 namespace {
 
 // Every group of the table has a colour of its own, so no set of groups present can share

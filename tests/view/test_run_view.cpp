@@ -8,6 +8,8 @@
 #include "view/example_view.h"
 #include "view/run_view.h"
 
+using namespace keldo;
+
 namespace {
 
 // A run of ten reference positions (ACGTACGTAC). Inputs: s0, s1, rCRS (reference), RSRS

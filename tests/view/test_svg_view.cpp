@@ -14,6 +14,8 @@
 #include "view/synthetic_view.h"
 #include "view/tree_layout.h"
 
+using namespace keldo;
+
 namespace {
 
 // The example's figure and one with hostile names both parse as XML and render.

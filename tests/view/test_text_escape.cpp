@@ -4,6 +4,8 @@
 
 #include "view/text_escape.h"
 
+using namespace keldo;
+
 namespace {
 
 struct EscapeCase {

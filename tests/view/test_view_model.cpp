@@ -6,6 +6,8 @@
 
 #include "view/view_model.h"
 
+using namespace keldo;
+
 namespace {
 
 TreeView with_parents(const std::vector<int>& parents) {
