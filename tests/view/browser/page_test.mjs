@@ -4,11 +4,12 @@
 // arrow keys and a drag; checks the colours of the legend against the page's data. Keeps a
 // screenshot of each state and prints the timings (first frame, frame times while panning).
 //
-//   node page_test.mjs --page DIR/KELDO_tree.html --search TEXT --artifacts DIR [--name LABEL]
+//   node page_test.mjs --page DIR/KELDO_tree.html --search TEXT --artifacts DIR [--name LABEL] [--ages yes]
+// (--ages yes: the page was written with keldo --ages, so a dated clade must show its age)
 import path from "node:path";
 import { Checks, launch, options, screenshotTo, watchErrors } from "./chromium.mjs";
 
-const opts = options({ name: "page", artifacts: "test-artifacts", search: "" });
+const opts = options({ name: "page", artifacts: "test-artifacts", search: "", ages: "" });
 const checks = new Checks(opts.name);
 const shot = (state) => screenshotTo(opts.artifacts, `${opts.name}-${state}`);
 
@@ -40,7 +41,7 @@ try {
   await checkZoomRows(page);
   await checkBranchClick(page);
   await checkDotClick(page);
-  await checkAgeClick(page);
+  if (opts.ages === "yes") await checkAgeClick(page);
   await checkKeysAndPanning(page);
   checks.expect(errors.length === 0, "no errors in the page", errors.join(" | "));
 } finally {

@@ -42,13 +42,13 @@ for case in "$@"; do
     case "$case" in
     example)
         run_keldo example "$root/examples/global-genbank-45.fasta" "$root/examples/rCRS.fasta" "$root/examples/RSRS.fasta"
-        check "$here/page_test.mjs" --name example --page "$work/example/KELDO_tree.html" --search km986608
+        check "$here/page_test.mjs" --name example --page "$work/example/KELDO_tree.html" --search km986608 --ages yes
         check "$here/auspice_test.mjs" --name auspice-example --dataset "$work/example/KELDO_auspice.json" ;;
     phase3)
         fasta=$data/samples/1kg-phase3-2534/1kg-phase3-2534.fasta
         if [ -z "$data" ] || [ ! -f "$fasta" ]; then echo "phase3: skipped, no KELDO_MTDNA_DATA with the phase 3 set"; continue; fi
         run_keldo phase3 "$fasta" "$data/rCRS.fasta" "$data/RSRS.fasta"
-        check "$here/page_test.mjs" --name phase3 --page "$work/phase3/KELDO_tree.html" --search HG00096
+        check "$here/page_test.mjs" --name phase3 --page "$work/phase3/KELDO_tree.html" --search HG00096 --ages yes
         check "$here/auspice_test.mjs" --name auspice-phase3 --dataset "$work/phase3/KELDO_auspice.json" ;;
     random50k)
         rm -rf "$work/random50k"
