@@ -198,6 +198,7 @@ void place_merged_sequence(familytree& tree, int index) {
                                std::to_string(index));
 #endif
     if (best == root) best = root->lchild;  // never above the root
+    tree.placement_index->release_branch(tree, best);
     attach_beside(tree, best, index);
     tree.placement_index->add_split(tree, best);
 }

@@ -37,8 +37,15 @@ PlacementIndex::PlacementIndex(const familytree& tree) : root_(tree.top.lchild) 
         if (node->lchild != nullptr) pending.push_back(node->lchild);
     }
     root_handle_ = root_->search_handle;
-    for (auto it = preorder.rbegin(); it != preorder.rend(); ++it)
-        heights_[(*it)->search_handle] = heights_from_children(*it, own_weights(tree, *it));
+    for (const phylonode* node : preorder)
+        if (node->parent != nullptr) parent_handle_[node->search_handle] = node->parent->search_handle;
+    for (auto it = preorder.rbegin(); it != preorder.rend(); ++it) {
+        const int h = (*it)->search_handle;
+        heights_[h] = heights_from_children(*it, own_weights(tree, *it));
+        for (const phylonode* child : {(*it)->lchild, (*it)->rchild})
+            if (child != nullptr) subtree_size_[h] += subtree_size_[child->search_handle];
+    }
+    for (const phylonode* node : preorder) index_forward_markers(tree, node);
 }
 
 bool PlacementIndex::indexes(const familytree& tree) const {
@@ -102,7 +109,89 @@ bool PlacementIndex::markers_describe_sequences(const familytree& tree) const {
 int PlacementIndex::new_handle(phylonode* node) {
     node->search_handle = static_cast<int>(heights_.size());
     heights_.emplace_back();
+    node_of_.push_back(node);
+    parent_handle_.push_back(-1);
+    subtree_size_.push_back(1);
+    present_below_.push_back(0);
+    credited_by_.push_back(-1);
     return node->search_handle;
+}
+
+int PlacementIndex::letter_list(char letter) {
+    switch (letter) {
+    case 'A': return 0;
+    case 'C': return 1;
+    case 'G': return 2;
+    case 'T': return 3;
+    case '-': return 4;
+    default: return 5;
+    }
+}
+
+void PlacementIndex::index_forward_markers(const familytree& tree, const phylonode* node) {
+    if (node == root_) return;  // the root's markers lie on no path below a node
+    for (const marker* m = node->markers->next; m != nullptr; m = m->next) {
+        if (m->site < 0 || m->site >= static_cast<int>(root_letter_.size())) continue;
+        if (tree.frame.site_weight[m->site] == 0 || m->to == root_letter_[m->site]) continue;
+        const std::size_t list = static_cast<std::size_t>(m->site) * letter_lists + letter_list(m->to);
+        if (forward_to_.size() <= list) forward_to_.resize(list + letter_lists);
+        forward_to_[list].push_back({node->search_handle, m->to});
+    }
+}
+
+void PlacementIndex::release_branch(const familytree& tree, const phylonode* node) {
+    for (const marker* m = node->markers->next; m != nullptr; m = m->next) {
+        if (m->site < 0 || tree.frame.site_weight[m->site] == 0) continue;
+        const std::size_t list = static_cast<std::size_t>(m->site) * letter_lists + letter_list(m->to);
+        if (list >= forward_to_.size()) continue;
+        std::vector<ForwardMarker>& markers = forward_to_[list];
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            if (markers[i].handle != node->search_handle) continue;
+            markers[i] = markers.back();
+            markers.pop_back();
+            break;
+        }
+    }
+}
+
+// For each letter of the new sequence that differs from the root's, credits its weight to every
+// node above a marker that changes to it, once per node. A letter on many markers is taken as
+// present everywhere.
+void PlacementIndex::credit_letters_below(const familytree& tree) {
+    present_everywhere_ = 0;
+    present_in_large_ = 0;
+    for (int site : differing_sites_) {
+        const int weight = tree.frame.site_weight[site];
+        const char letter = new_letter_[site];
+        const std::size_t list = static_cast<std::size_t>(site) * letter_lists + letter_list(letter);
+        if (weight == 0 || list >= forward_to_.size() || forward_to_[list].empty()) continue;
+        const std::vector<ForwardMarker>& markers = forward_to_[list];
+        if (markers.size() > common_letter_markers || letter_list(letter) == letter_lists - 1) {
+            present_everywhere_ += weight;
+            continue;
+        }
+        ++letter_stamp_;
+        bool reaches_large = false;
+        for (const ForwardMarker& f : markers) {
+            if (f.to != letter) continue;
+            for (int h = parent_handle_[f.handle]; h >= 0; h = parent_handle_[h]) {
+                if (credited_by_[h] == letter_stamp_) break;
+                if (subtree_size_[h] > small_subtree) {
+                    reaches_large = true;
+                    break;
+                }
+                if (present_below_[h] == 0) credited_.push_back(h);
+                credited_by_[h] = letter_stamp_;
+                present_below_[h] += weight;
+            }
+        }
+        if (reaches_large) present_in_large_ += weight;
+    }
+}
+
+void PlacementIndex::clear_credits() {
+    for (int h : credited_) present_below_[h] = 0;
+    credited_.clear();
 }
 
 // A marker is "back" when it returns to the root's letter, "forward" otherwise.
@@ -165,8 +254,12 @@ PlacementIndex::Pair PlacementIndex::bound_below(const phylonode* node, const Sc
     const Heights& h = heights_[node->search_handle];
     const std::int64_t at_root_letters = s.root_mismatch;
     const std::int64_t elsewhere = s.mismatch - s.root_mismatch;
-    const std::int64_t by_kind = std::max<std::int64_t>(0, at_root_letters - h.back) + std::max<std::int64_t>(0, elsewhere - h.forward);
-    const std::int64_t unmatched = std::max(by_kind, s.mismatch - h.all);
+    const int handle = node->search_handle;
+    const std::int64_t present = present_everywhere_ + present_below_[handle] +
+                                 (subtree_size_[handle] > small_subtree ? present_in_large_ : 0);
+    const std::int64_t forward = std::min<std::int64_t>(h.forward, present);
+    const std::int64_t by_kind = std::max<std::int64_t>(0, at_root_letters - h.back) + std::max<std::int64_t>(0, elsewhere - forward);
+    const std::int64_t unmatched = std::max(by_kind, s.mismatch - std::min<std::int64_t>(h.all, h.back + forward));
     return {unmatched + offset_a_, unmatched + offset_b_};
 }
 
@@ -267,7 +360,9 @@ phylonode* PlacementIndex::best_node(familytree& tree) {
     root_score.mismatch = root_mismatch_weight;
     offset_a_ = root_score.child_a - root_mismatch_weight;
     offset_b_ = root_score.child_b - root_mismatch_weight;
+    credit_letters_below(tree);
     phylonode* best = bounded_search(tree, root_score, greedy_bound(tree, root_score));
+    clear_credits();
     for (int site : differing_sites_) new_letter_[site] = root_letter_[site];
     differing_sites_.clear();
     return best;
@@ -279,8 +374,17 @@ void PlacementIndex::add_split(const familytree& tree, phylonode* node) {
     phylonode* leaf = inner->lchild == node ? inner->rchild : inner->lchild;
     new_handle(inner);
     new_handle(leaf);
-    for (phylonode* changed : {leaf, node, inner})
+    parent_handle_[inner->search_handle] = inner->parent->search_handle;
+    parent_handle_[node->search_handle] = inner->search_handle;
+    parent_handle_[leaf->search_handle] = inner->search_handle;
+    subtree_size_[inner->search_handle] = subtree_size_[node->search_handle] + 2;
+    // Once a subtree is large, only that it is large matters.
+    for (int h = parent_handle_[inner->search_handle]; h >= 0 && subtree_size_[h] <= small_subtree; h = parent_handle_[h])
+        subtree_size_[h] += 2;
+    for (phylonode* changed : {leaf, node, inner}) {
         heights_[changed->search_handle] = heights_from_children(changed, own_weights(tree, changed));
+        index_forward_markers(tree, changed);
+    }
     // The heights above change only as far as some path below them changed.
     for (phylonode* up = inner->parent; up != nullptr; up = up->parent) {
         Heights& h = heights_[up->search_handle];

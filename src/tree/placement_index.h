@@ -38,6 +38,8 @@ public:
     // Leaves the nodes' placement fields as they were, unless the markers do not describe the
     // sequences and the plain search runs instead.
     phylonode* best_node(familytree& tree);
+    // Before the markers of `node` are rebuilt: takes them out of the index.
+    void release_branch(const familytree& tree, const phylonode* node);
     // After a new inner node was put above `node` with a new leaf as its other child, and the
     // markers of the three were rebuilt: indexes the two new nodes and the changed heights.
     void add_split(const familytree& tree, phylonode* node);
@@ -70,7 +72,37 @@ private:
         bool operator==(const Pair&) const = default;
     };
 
+    // A marker that changes away from the root's letter, kept per site and letter: the letters
+    // A, C, G, T and '-' have their own lists, all others share the last one.
+    struct ForwardMarker {
+        int handle;
+        char to;
+    };
+    static constexpr int letter_lists = 6;
+    static int letter_list(char letter);
+    // A letter of the new sequence carried by more markers than this, or one that is not A, C,
+    // G, T or '-' (an 'N' of a run of unknown letters has many carriers), counts as present
+    // below every node: finding the nodes above each of its markers would cost more than the
+    // bound gains.
+    static constexpr std::size_t common_letter_markers = 48;
+    // Nodes with more nodes below them than this are "large": a letter is credited to the small
+    // nodes above its markers one by one, and to all large nodes at once (their subtrees are too
+    // wide to be passed over often, and the walk up to the root would cost the most).
+    static constexpr int small_subtree = 8;
+
     std::vector<Heights> heights_;  // by handle
+    std::vector<phylonode*> node_of_;  // by handle
+    std::vector<std::vector<ForwardMarker>> forward_to_;  // by site * letter_lists + letter list
+    std::vector<int> parent_handle_;                      // by handle, -1 at the root
+    std::vector<int> subtree_size_;  // by handle; exact up to small_subtree, then only "larger"
+    // During a search, by handle: the weight of the new sequence's letters that some marker
+    // strictly below the node changes to, and which letter last credited the node.
+    std::vector<std::int64_t> present_below_;
+    std::vector<std::int64_t> credited_by_;
+    std::vector<int> credited_;
+    std::int64_t present_everywhere_ = 0;
+    std::int64_t present_in_large_ = 0;
+    std::int64_t letter_stamp_ = 0;
     std::vector<char> root_letter_;  // by site
     std::vector<char> new_letter_;   // by site: the new sequence's letter during a search, else the root's
     std::vector<int> differing_sites_;
@@ -85,6 +117,9 @@ private:
     void sync_sites(const familytree& tree);
     bool markers_describe_sequences(const familytree& tree) const;
     int new_handle(phylonode* node);
+    void index_forward_markers(const familytree& tree, const phylonode* node);
+    void credit_letters_below(const familytree& tree);
+    void clear_credits();
     Heights own_weights(const familytree& tree, const phylonode* node) const;
     Heights heights_from_children(const phylonode* node, Heights own) const;
     Score score(const familytree& tree, const phylonode* node, const Score& parent) const;
