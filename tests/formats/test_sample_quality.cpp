@@ -163,18 +163,17 @@ TEST(SampleQuality, ArtefactPronePositions) {
 }
 
 // Private changes at those positions are noted in their own column, and do not flag the
-// sample; a change the haplogroup expects (H1's 3010A) is no private change and goes unnoted.
+// sample; a change beside a hotspot (16086C) goes unnoted.
 TEST(SampleQuality, ArtefactProneChangesAreNotedNotFlagged) {
-    const std::string rcrs = rcrs_letters();
-    const std::vector<RunMarker> noted = {{3009, 'G', 'A'}, {16084, 'C', 'T'}, {16196, 'C', 'T'}, {16188, 'T', 'C'}};
+    const std::vector<RunMarker> noted = {{3009, 'G', 'A'}, {16084, 'C', 'T'}, {16196, 'C', 'T'}, {569, 'C', 'T'}};
     const RunTree tree = star_over_rcrs({noted, {{3009, 'G', 'A'}, {16086, 'T', 'C'}}});
     const RunQuality quality = checked(tree);
     ASSERT_EQ(quality.samples.size(), 2u);
-    EXPECT_EQ(quality.samples[0].artefact_changes, (std::vector<std::string>{"16085T", "16189C", "16197T"}));
+    EXPECT_EQ(quality.samples[0].artefact_changes, (std::vector<std::string>{"570T", "16085T", "16197T"}));
     EXPECT_FALSE(quality.samples[0].flagged());
     EXPECT_TRUE(quality.samples[1].artefact_changes.empty());
     std::ostringstream out;
     write_quality_tsv(tree, quality, out);
-    EXPECT_NE(out.str().find("\t16085T 16189C 16197T\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\t570T 16085T 16197T\n"), std::string::npos) << out.str();
     EXPECT_NE(quality.summary[1].find("artefact-prone positions 1"), std::string::npos) << quality.summary[1];
 }
