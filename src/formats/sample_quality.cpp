@@ -200,26 +200,28 @@ std::vector<SampleInput> sample_inputs(const RunTree& tree, const ProfileTree& p
 // Positions where a call is often an artefact rather than the sample's sequence.
 struct ArtefactSite {
     int first;
-    int last;   // rCRS positions, inclusive
+    int last;           // rCRS positions, inclusive
+    bool indels_only;   // only insertions and deletions there are suspect
 };
 constexpr ArtefactSite artefact_sites[] = {
     // Phantom-mutation hotspots of Sanger sequencing (Brandstaetter et al. 2005, "Phantom
     // mutation hotspots in human mitochondrial DNA", Electrophoresis 26:3414-3429).
-    {16085, 16085},
-    {16197, 16197},
+    {16085, 16085, false},
+    {16197, 16197, false},
     // The five length-heteroplasmy regions, where indel calls are unreliable (Weissensteiner
     // et al. 2010, "Quantification of length heteroplasmy in mtDNA control region homopolymeric
     // tracts", Forensic Sci Int Genet; "around ntps 16,189, 310, 460, 573, and the AC-repeat
     // between 514 and 524"), as the C-tracts of rCRS: 16182-16193 (AACCCCCTCCCC, whose As become
     // Cs in 16182C and 16183C), 303-315 (CCCCCCCTCCCCC), 456-463 (CCCCTCCC), 568-573 (CCCCCC),
-    // and the AC repeat 514-524.
-    {16182, 16193},
-    {303, 315},
-    {456, 463},
-    {514, 524},
-    {568, 573},
+    // and the AC repeat 514-524. Their length is what reads misjudge; substitutions there, such
+    // as 16189C (the change that makes the 16189 tract long), are common and ordinary calls.
+    {16182, 16193, true},
+    {303, 315, true},
+    {456, 463, true},
+    {514, 524, true},
+    {568, 573, true},
     // rCRS's placeholder N: a call there is an artefact of the reference's numbering.
-    {3107, 3107},
+    {3107, 3107, false},
 };
 
 int quantile(std::vector<int> values, double q) {
@@ -275,8 +277,11 @@ std::vector<std::string> summary_lines(const std::vector<SampleQuality>& samples
 bool artefact_prone_change(std::string_view key) {
     const int position = key_position(key);
     const bool insertion = key.find('.') != std::string_view::npos;
-    for (const ArtefactSite& site : artefact_sites)
+    const bool indel = insertion || key.ends_with('d');
+    for (const ArtefactSite& site : artefact_sites) {
+        if (site.indels_only && !indel) continue;
         if (position <= site.last && (position >= site.first || (insertion && position == site.first - 1))) return true;
+    }
     return false;
 }
 

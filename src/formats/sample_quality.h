@@ -47,10 +47,10 @@ struct SampleQuality {
     bool flagged() const { return mixture || recombinant || many_private || partial || !alignment.empty(); }
 };
 
-// Whether a change (a PhyloTree key such as "16085T", "310.1C", "16189d") lies at a position
-// where calls are often artefacts: the phantom-mutation hotspots of Sanger sequencing, the
-// five length-heteroplasmy tracts of the control region, and rCRS's placeholder at 3107. An
-// insertion counts when it stands inside a tract or right before or after it.
+// Whether a change (a PhyloTree key such as "16085T", "310.1C", "16189d") is one whose call is
+// often an artefact: any change at the phantom-mutation hotspots of Sanger sequencing or at
+// rCRS's placeholder 3107, an insertion or deletion in one of the five length-heteroplasmy
+// tracts of the control region. An insertion counts inside a tract or right before it.
 bool artefact_prone_change(std::string_view key);
 
 struct RunQuality {
