@@ -654,7 +654,7 @@
     eventsOut: () => zoomEvents(centreX(), 1 / ZOOM_STEP),
     fit: () => { fit(); },
     expandAll: () => { collapsed.fill(0); layout(); resize(); fit(); },
-    timeAxis: () => { if (dated) { setTimeAxis(!timeAxis); timeBox.checked = timeAxis; fitX(); } },
+    timeAxis: () => { setTimeAxis(!timeAxis); timeBox.checked = timeAxis; fitX(); },
   };
   // The time axis's switch, offered only on pages whose clades carry ages.
   const timeBox = element("input");
@@ -687,7 +687,7 @@
     else if (e.key === "Escape") { e.preventDefault(); clearSearch(); }
   });
   // Keys outside the search box: arrows pan (a screenful with shift), + and - zoom rows,
-  // > and < zoom events, 0 fits, Escape clears the search.
+  // > and < zoom events, 0 fits, Escape clears the search; t switches the time axis (with ages).
   const keys = {
     ArrowLeft: (big) => { view.ox += big ? view.width * 0.8 : 60; },
     ArrowRight: (big) => { view.ox -= big ? view.width * 0.8 : 60; },
@@ -696,9 +696,9 @@
     "+": actions.rowsIn, "=": actions.rowsIn, "-": actions.rowsOut, "_": actions.rowsOut,
     ">": actions.eventsIn, ".": actions.eventsIn, "<": actions.eventsOut, ",": actions.eventsOut,
     "0": actions.fit,
-    t: actions.timeAxis,
     Escape: clearSearch,
   };
+  if (dated) keys.t = actions.timeAxis;
   window.addEventListener("keydown", (e) => {
     if (e.target === searchBox || e.ctrlKey || e.metaKey || e.altKey || !(e.key in keys)) return;
     e.preventDefault();
