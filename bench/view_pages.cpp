@@ -4,6 +4,8 @@
 // trees larger than a run holds, such as 50,000 leaves.
 //
 //   view_pages --random <leaves> <output folder> [<svg row limit>]
+//   view_pages --random-dated ...   the same tree, its root and labelled clades dated as --ages
+//                                   dates a run's clades, for the page's time axis
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +106,26 @@ void label_clades(TreeView& view) {
     }
 }
 
+// Ages as a clock would give them: the mean events from the clade down to its leaves, 2,560
+// years each, the interval a fifth either side.
+void date_clades(TreeView& view) {
+    const size_t count = view.nodes.size();
+    std::vector<double> leaves(count, 0), path_sum(count, 0);   // leaves below, sum of their paths
+    for (size_t i = count; i-- > 0;) {
+        if (view.nodes[i].is_sample) leaves[i] = 1;
+        if (i == 0) break;
+        const int parent = view.nodes[i].parent;
+        leaves[parent] += leaves[i];
+        path_sum[parent] += path_sum[i] + leaves[i] * view.nodes[i].length;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        ViewNode& node = view.nodes[i];
+        if (node.is_sample || (i > 0 && node.haplogroup.empty()) || leaves[i] == 0) continue;
+        const double years = path_sum[i] / leaves[i] * 2560;
+        node.age = AgeEstimate{years, years * 0.8, years * 1.2};
+    }
+}
+
 void write_pages(const TreeView& view, const char* folder, const SvgOptions& options) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path dir(folder);
@@ -114,13 +136,16 @@ void write_pages(const TreeView& view, const char* folder, const SvgOptions& opt
 }  // namespace
 
 int main(int argc, char** argv) {
-    if ((argc != 4 && argc != 5) || std::string(argv[1]) != "--random") {
-        std::fputs("usage: view_pages --random <leaves> <output folder> [<svg row limit>]\n", stderr);
+    const std::string kind = argc > 1 ? argv[1] : "";
+    if ((argc != 4 && argc != 5) || (kind != "--random" && kind != "--random-dated")) {
+        std::fputs("usage: view_pages --random|--random-dated <leaves> <output folder> [<svg row limit>]\n", stderr);
         return 2;
     }
     try {
         const SvgOptions options{.collapse_to_rows = argc == 5 ? std::atoi(argv[4]) : 0};
-        write_pages(random_view(std::max(1, std::atoi(argv[2]))), argv[3], options);
+        TreeView view = random_view(std::max(1, std::atoi(argv[2])));
+        if (kind == "--random-dated") date_clades(view);
+        write_pages(view, argv[3], options);
     } catch (const KeldoError& error) {
         std::fprintf(stderr, "view_pages: error: %s\n", error.what());
         return 1;

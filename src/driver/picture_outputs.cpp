@@ -85,6 +85,7 @@ std::vector<OptionSpec> picture_options() {
         {0, "html", nullptr, "KELDO_tree.html: the tree to explore in a browser (one file, no network)"},
         {0, "svg", nullptr, "KELDO_tree.svg: the tree as a figure for print, every leaf labelled"},
         {0, "svg-collapse", "N", "KELDO_tree.svg with clades drawn as their haplogroup, at most N rows"},
+        {0, "svg-time", nullptr, "KELDO_tree.svg drawn against time, dated clades at their age (implies --ages)"},
         {0, "auspice", nullptr, "KELDO_auspice.json: the tree as an Auspice v2 dataset (Nextstrain's viewer)"},
     };
 }
@@ -92,7 +93,9 @@ std::vector<OptionSpec> picture_options() {
 void pictures_from(const CommandLine& line, ExportSelection& selection) {
     const bool all = line.has("all-outputs");
     selection.html = all || line.has("html");
-    selection.svg = all || line.has("svg") || line.has("svg-collapse");
+    selection.svg = all || line.has("svg") || line.has("svg-collapse") || line.has("svg-time");
+    selection.svg_time = line.has("svg-time");
+    selection.ages |= selection.svg_time;
     selection.auspice = all || line.has("auspice");
     if (line.has("svg-collapse")) selection.svg_collapse_rows = collapse_rows_from(line.value("svg-collapse"));
 }
@@ -104,7 +107,7 @@ void add_picture_writers(std::vector<OutputFileWriter>& writers, std::shared_ptr
     if (selection.html)
         writers.push_back({html_view_file_name, [picture](OutputFile& out) { write_html_view(picture->view(), out.stream()); }});
     if (selection.svg) {
-        const SvgOptions options{.collapse_to_rows = selection.svg_collapse_rows};
+        const SvgOptions options{.collapse_to_rows = selection.svg_collapse_rows, .time_axis = selection.svg_time};
         writers.push_back({svg_view_file_name, [picture, options](OutputFile& out) {
                                write_svg_view(picture->view(), out.stream(), options);
                            }});

@@ -32,6 +32,7 @@ struct ExportSelection {
     bool html = false;
     bool svg = false;
     int svg_collapse_rows = 0;  // 0: every leaf in the figure; else clades collapse to fit
+    bool svg_time = false;      // the figure drawn against time (needs the ages)
     std::string picture_title;  // "" for the samples' file (or folder); keldo's mode d: the folder
     bool auspice = false;       // KELDO_auspice.json, the same model for Nextstrain's viewer
 

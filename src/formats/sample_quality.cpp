@@ -197,6 +197,33 @@ std::vector<SampleInput> sample_inputs(const RunTree& tree, const ProfileTree& p
     return samples;
 }
 
+// Positions where a call is often an artefact rather than the sample's sequence.
+struct ArtefactSite {
+    int first;
+    int last;           // rCRS positions, inclusive
+    bool indels_only;   // only insertions and deletions there are suspect
+};
+constexpr ArtefactSite artefact_sites[] = {
+    // Phantom-mutation hotspots of Sanger sequencing (Brandstaetter et al. 2005, "Phantom
+    // mutation hotspots in human mitochondrial DNA", Electrophoresis 26:3414-3429).
+    {16085, 16085, false},
+    {16197, 16197, false},
+    // The five length-heteroplasmy regions, where indel calls are unreliable (Weissensteiner
+    // et al. 2010, "Quantification of length heteroplasmy in mtDNA control region homopolymeric
+    // tracts", Forensic Sci Int Genet; "around ntps 16,189, 310, 460, 573, and the AC-repeat
+    // between 514 and 524"), as the C-tracts of rCRS: 16182-16193 (AACCCCCTCCCC, whose As become
+    // Cs in 16182C and 16183C), 303-315 (CCCCCCCTCCCCC), 456-463 (CCCCTCCC), 568-573 (CCCCCC),
+    // and the AC repeat 514-524. Their length is what reads misjudge; substitutions there, such
+    // as 16189C (the change that makes the 16189 tract long), are common and ordinary calls.
+    {16182, 16193, true},
+    {303, 315, true},
+    {456, 463, true},
+    {514, 524, true},
+    {568, 573, true},
+    // rCRS's placeholder N: a call there is an artefact of the reference's numbering.
+    {3107, 3107, false},
+};
+
 int quantile(std::vector<int> values, double q) {
     std::sort(values.begin(), values.end());
     return values[static_cast<std::size_t>(q * (values.size() - 1))];
@@ -227,8 +254,9 @@ void set_private_limits(std::vector<SampleQuality>& samples, const std::vector<s
 }
 
 std::vector<std::string> summary_lines(const std::vector<SampleQuality>& samples) {
-    int mixtures = 0, recombinants = 0, many = 0, partial = 0, misaligned = 0, flagged = 0;
+    int mixtures = 0, recombinants = 0, many = 0, partial = 0, misaligned = 0, flagged = 0, noted = 0;
     for (const SampleQuality& s : samples) {
+        noted += !s.artefact_changes.empty();
         misaligned += !s.alignment.empty();
         mixtures += s.mixture;
         recombinants += s.recombinant;
@@ -240,10 +268,22 @@ std::vector<std::string> summary_lines(const std::vector<SampleQuality>& samples
                 " samples need a look (KELDO_quality.tsv)",
             "possible mixture " + std::to_string(mixtures) + ", possible artificial recombinant " +
                 std::to_string(recombinants) + ", many private changes " + std::to_string(many) + ", partial " +
-                std::to_string(partial) + ", reversed, rotated or unrelated " + std::to_string(misaligned)};
+                std::to_string(partial) + ", reversed, rotated or unrelated " + std::to_string(misaligned) +
+                "; noted, not flagged: private changes at artefact-prone positions " + std::to_string(noted)};
 }
 
 }  // namespace
+
+bool artefact_prone_change(std::string_view key) {
+    const int position = key_position(key);
+    const bool insertion = key.find('.') != std::string_view::npos;
+    const bool indel = insertion || key.ends_with('d');
+    for (const ArtefactSite& site : artefact_sites) {
+        if (site.indels_only && !indel) continue;
+        if (position <= site.last && (position >= site.first || (insertion && position == site.first - 1))) return true;
+    }
+    return false;
+}
 
 RunQuality check_samples(const RunTree& tree, RunProfiles& profiles, const RunHaplogroups& haplogroups,
                          const std::vector<std::string>& alignment_flags) {
@@ -259,6 +299,9 @@ RunQuality check_samples(const RunTree& tree, RunProfiles& profiles, const RunHa
         const auto& call = haplogroups.by_input[sample.input];
         q.haplogroup = call ? call->haplogroup : "";
         q.private_changes = call ? static_cast<int>(call->private_found.size()) : 0;
+        if (call)
+            for (const std::string& change : call->private_found)
+                if (artefact_prone_change(change)) q.artefact_changes.push_back(change);
         q.covered = rcrs_length;
         for (const PositionRange& r : sample.missing) q.covered -= r.last - r.first + 1;
         q.partial = q.covered * 10 < rcrs_length * 9;
@@ -275,7 +318,7 @@ RunQuality check_samples(const RunTree& tree, RunProfiles& profiles, const RunHa
 
 void write_quality_tsv(const RunTree& tree, const RunQuality& quality, std::ostream& out) {
     out << "index\tsample\thaplogroup\tflags\tambiguous\tmajor\tminor\tforeign_region\tforeign_call\tprivate\t"
-           "private_limit\tcovered\n";
+           "private_limit\tcovered\tartefact_changes\n";
     for (const SampleQuality& s : quality.samples) {
         std::string flags;
         for (const auto& [on, name] : {std::pair{s.mixture, "mixture"}, std::pair{s.recombinant, "recombinant"},
@@ -284,7 +327,9 @@ void write_quality_tsv(const RunTree& tree, const RunQuality& quality, std::ostr
         if (!s.alignment.empty()) flags += (flags.empty() ? "" : ",") + s.alignment;
         out << s.input << '\t' << tree.samples[s.input].name << '\t' << s.haplogroup << '\t' << flags << '\t'
             << s.ambiguous << '\t' << s.major << '\t' << s.minor << '\t' << s.foreign_region << '\t' << s.foreign_call
-            << '\t' << s.private_changes << '\t' << s.private_limit << '\t' << s.covered << '\n';
+            << '\t' << s.private_changes << '\t' << s.private_limit << '\t' << s.covered << '\t';
+        for (std::size_t k = 0; k < s.artefact_changes.size(); ++k) out << (k == 0 ? "" : " ") << s.artefact_changes[k];
+        out << '\n';
     }
 }
 

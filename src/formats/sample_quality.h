@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/run_tree.h"
@@ -39,9 +40,18 @@ struct SampleQuality {
     // What the run's alignment found a poorly anchored sample to be: "reversed" (given on the
     // other strand), "rotated" (starting elsewhere) or "unrelated"; "" when it anchored well.
     std::string alignment;
+    // A note, not a flag: the private changes that fall at positions known for sequencing or
+    // reference artefacts (see artefact_prone_change), in PhyloTree keys.
+    std::vector<std::string> artefact_changes;
 
     bool flagged() const { return mixture || recombinant || many_private || partial || !alignment.empty(); }
 };
+
+// Whether a change (a PhyloTree key such as "16085T", "310.1C", "16189d") is one whose call is
+// often an artefact: any change at the phantom-mutation hotspots of Sanger sequencing or at
+// rCRS's placeholder 3107, an insertion or deletion in one of the five length-heteroplasmy
+// tracts of the control region. An insertion counts inside a tract or right before it.
+bool artefact_prone_change(std::string_view key);
 
 struct RunQuality {
     std::vector<SampleQuality> samples;  // the run's samples (not its reference or root), in input order

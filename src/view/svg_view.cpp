@@ -64,7 +64,9 @@ public:
           collapsed_(options.collapse_to_rows > 0 ? collapse_to_haplogroups(view, options.collapse_to_rows)
                                                   : std::vector<char>(view.nodes.size(), 0)),
           layout_(layout_tree(view, collapsed_)),
-          colours_(colours_by_group(view)) {}
+          colours_(colours_by_group(view)) {
+        if (options.time_axis) place_by_age();
+    }
 
     void write(std::ostream& out) {
         double label_width = 0;
@@ -86,11 +88,44 @@ public:
         write_legend(out);
         write_branches(out);
         write_labels(out);
-        write_scale_bar(out, height - 14, depth);
+        if (root_age_ > 0) write_time_axis(out, height - 22);
+        else write_scale_bar(out, height - 14, depth);
         out << "</svg>\n";
     }
 
 private:
+    // x in thousand years after the root's age, so that the present is on the right.
+    void place_by_age() {
+        const std::vector<double> ages = ages_for_drawing(view_);
+        if (ages.empty() || ages[0] <= 0) return;
+        root_age_ = ages[0];
+        for (size_t i = 0; i < ages.size(); ++i) layout_.x[i] = layout_.deepest[i] = (root_age_ - ages[i]) / 1000;
+        for (size_t i = ages.size(); i-- > 1;) {
+            double& up = layout_.deepest[view_.nodes[i].parent];
+            up = std::max(up, layout_.deepest[i]);
+        }
+    }
+
+    // Ticks at a round number of thousand years, six to fifteen of them, the present (0) on the
+    // right; the caption above the axis's left end.
+    void write_time_axis(std::ostream& out, double y) const {
+        const double span = root_age_ / 1000;
+        const double power = std::pow(10, std::floor(std::log10(std::max(1e-3, span / 8))));
+        double step = power;
+        for (double factor : {1.0, 2.0, 5.0, 10.0})
+            if (factor * power >= span / 8) { step = factor * power; break; }
+        const double left = x_of(0), right = x_of(span);
+        out << "<g stroke=\"#000000\" fill=\"none\"><path d=\"M" << number(left) << ' ' << number(y) << "H"
+            << number(right);
+        const int ticks = static_cast<int>(std::floor(span / step + 1e-9));
+        for (int k = 0; k <= ticks; ++k) out << "M" << number(x_of(span - k * step)) << ' ' << number(y) << "v4";
+        out << "\"/></g>\n<g text-anchor=\"middle\">";
+        for (int k = 0; k <= ticks; ++k)
+            out << "<text x=\"" << number(x_of(span - k * step)) << "\" y=\"" << number(y + 14) << "\">" << number(k * step)
+                << "</text>";
+        out << "</g>\n<text x=\"" << number(left) << "\" y=\"" << number(y - 5) << "\">thousand years ago</text>\n";
+    }
+
     bool is_row(size_t i) const { return layout_.shown[i] && (layout_.children[i].empty() || collapsed_[i]); }
     double x_of(double events) const { return frame_.tree_left + events * frame_.events_to_units; }
     double y_of(int i) const { return frame_.tree_top + layout_.row[i] * row_height; }
@@ -187,6 +222,7 @@ private:
     std::vector<char> collapsed_;
     TreeLayout layout_;
     std::vector<GroupColour> colours_;
+    double root_age_ = 0;   // years; 0: drawn against mutation events
     Frame frame_{};
 };
 

@@ -11,6 +11,9 @@ struct SvgOptions {
     // 0: every leaf is drawn and labelled. Otherwise clades with a haplogroup label are drawn
     // as one labelled triangle each, as few as needed to keep at most this many rows.
     int collapse_to_rows = 0;
+    // Draw the tree against time (ages_for_drawing) with an axis in thousand years, when
+    // some clade is dated; otherwise, and when false, against mutation events.
+    bool time_axis = false;
 };
 
 // A static figure of the tree for print: a rectangular phylogram 180 mm wide (A4 with

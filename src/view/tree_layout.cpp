@@ -68,6 +68,47 @@ TreeLayout layout_tree(const TreeView& view, const std::vector<char>& collapsed)
     return layout;
 }
 
+std::vector<double> ages_for_drawing(const TreeView& view) {
+    const size_t count = view.nodes.size();
+    const auto dated = [&](size_t i) { return view.nodes[i].age.has_value(); };
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) any = any || dated(i);
+    if (!any) return {};
+    const TreeLayout events = layout_tree(view, {});
+    std::vector<double> below(count, 0);    // the oldest dated age strictly below a node
+    std::vector<int> below_node(count, -1);  // the clade giving it
+    for (size_t i = count - 1; i > 0; --i) {
+        const int parent = view.nodes[i].parent;
+        const double own = dated(i) ? view.nodes[i].age->years : below[i];
+        if (own > below[parent]) {
+            below[parent] = own;
+            below_node[parent] = dated(i) ? static_cast<int>(i) : below_node[i];
+        }
+    }
+    std::vector<double> ages(count, 0);
+    ages[0] = dated(0) ? view.nodes[0].age->years : below[0];
+    if (!dated(0) && below_node[0] >= 0) {
+        const int d = below_node[0];
+        ages[0] = below[0] * (1 + events.x[d] / std::max(1.0, events.deepest[d] - events.x[d]));
+    }
+    for (size_t i = 1; i < count; ++i) {
+        const ViewNode& node = view.nodes[i];
+        const double parent_age = ages[node.parent];
+        double age;
+        if (dated(i)) {
+            age = node.age->years;
+        } else if (events.children[i].empty()) {
+            age = node.parent == 0 && node.length == 0 ? parent_age : 0;
+        } else {
+            const double remaining = events.deepest[i] - events.x[i];
+            const double branch = events.x[i] - events.x[node.parent];
+            age = remaining + branch > 0 ? below[i] + (parent_age - below[i]) * (remaining / (remaining + branch)) : parent_age;
+        }
+        ages[i] = std::min(age, parent_age);
+    }
+    return ages;
+}
+
 std::vector<char> collapse_to_haplogroups(const TreeView& view, int max_rows) {
     std::vector<char> collapsed(view.nodes.size(), 0);
     if (view.nodes.empty()) return collapsed;

@@ -34,6 +34,7 @@ TEST(PictureOptions, EachOptionAddsItsFiles) {
         {{"--svg"}, false, true, false},
         {{"--svg-collapse", "40"}, false, true, false},
         {{"--svg-collapse", "99999999999"}, false, true, false},  // beyond any tree: nothing collapses
+        {{"--svg-time"}, false, true, false},  // dates the clades too: KELDO_clades.tsv
         {{"--auspice"}, false, false, true},
         {{"--all-outputs"}, true, true, true},
     };
@@ -45,6 +46,10 @@ TEST(PictureOptions, EachOptionAddsItsFiles) {
         EXPECT_EQ(std::filesystem::exists(dir.at("KELDO_tree.html")), c.html);
         EXPECT_EQ(std::filesystem::exists(dir.at("KELDO_tree.svg")), c.svg);
         EXPECT_EQ(std::filesystem::exists(dir.at("KELDO_auspice.json")), c.auspice);
+        if (c.options == std::vector<std::string>{"--svg-time"}) {
+            EXPECT_TRUE(std::filesystem::exists(dir.at("KELDO_clades.tsv")));
+            EXPECT_NE(read_whole_file(dir.at("KELDO_tree.svg")).find(">thousand years ago</text>"), std::string::npos);
+        }
         for (const char* name : keldo_run::output_files) EXPECT_TRUE(std::filesystem::exists(dir.at(name))) << name;
     }
 }

@@ -103,7 +103,7 @@ TEST(SampleQuality, MixtureAndRecombinantAreFlaggedAndPlainGenomesNot) {
     std::getline(lines, header);
     std::getline(lines, first);
     EXPECT_EQ(header, "index\tsample\thaplogroup\tflags\tambiguous\tmajor\tminor\tforeign_region\tforeign_call\tprivate\t"
-                      "private_limit\tcovered");
+                      "private_limit\tcovered\tartefact_changes");
     EXPECT_EQ(first.substr(0, first.find("\t\t")), "0\ts0\t" + mixture.haplogroup + "\tmixture\t" +
                                                      std::to_string(mixture.ambiguous) + "\tH2a2a1\t" + mixture.minor);
     EXPECT_EQ(quality.summary.size(), 2u);
@@ -149,4 +149,32 @@ TEST(SampleQuality, AlignmentFindingsAreFlagsToo) {
     EXPECT_NE(out.str().find("\n1\ts1\tH2a2a1\treversed\t"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("\n2\ts2\tH2a2a1\tunrelated\t"), std::string::npos) << out.str();
     EXPECT_NE(quality.summary[1].find("reversed, rotated or unrelated 2"), std::string::npos) << quality.summary[1];
+}
+
+// The artefact-prone changes at their edges: any change at the two phantom hotspots and 3107;
+// indels in the five length-heteroplasmy tracts (an insertion right before a tract too), not
+// substitutions there.
+TEST(SampleQuality, ArtefactProneChanges) {
+    for (const char* key : {"16085T", "16197A", "16182d", "16189d", "16193.1C", "302.1C", "303d", "315.1C", "456d", "463d",
+                            "514d", "524d", "567.1C", "568d", "573.2C", "3107C"})
+        EXPECT_TRUE(artefact_prone_change(key)) << key;
+    for (const char* key : {"16084T", "16086T", "16198T", "16181d", "16194d", "302d", "316d", "455d", "464d", "513d", "525d",
+                            "574.1C", "16189C", "310C", "460C", "514T", "3106T", "3108.1T", "263G"})
+        EXPECT_FALSE(artefact_prone_change(key)) << key;
+}
+
+// Private changes of that kind are noted in their own column, and do not flag the sample; a
+// change beside a hotspot (16086C) goes unnoted.
+TEST(SampleQuality, ArtefactProneChangesAreNotedNotFlagged) {
+    const std::vector<RunMarker> noted = {{3009, 'G', 'A'}, {16084, 'C', 'T'}, {16196, 'C', 'T'}, {569, 'C', '-'}};
+    const RunTree tree = star_over_rcrs({noted, {{3009, 'G', 'A'}, {16086, 'T', 'C'}}});
+    const RunQuality quality = checked(tree);
+    ASSERT_EQ(quality.samples.size(), 2u);
+    EXPECT_EQ(quality.samples[0].artefact_changes, (std::vector<std::string>{"573d", "16085T", "16197T"}));
+    EXPECT_FALSE(quality.samples[0].flagged());
+    EXPECT_TRUE(quality.samples[1].artefact_changes.empty());
+    std::ostringstream out;
+    write_quality_tsv(tree, quality, out);
+    EXPECT_NE(out.str().find("\t573d 16085T 16197T\n"), std::string::npos) << out.str();
+    EXPECT_NE(quality.summary[1].find("artefact-prone positions 1"), std::string::npos) << quality.summary[1];
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/keldo_run.h"
 #include "support/occurrences.h"
@@ -91,6 +92,42 @@ TEST(SvgView, CollapsingToHaplogroupsRespectsTheRowLimit) {
     EXPECT_NE(out.str().find(">A1 (9)</text>"), std::string::npos);
     EXPECT_EQ(out.str().find(">s0</text>"), std::string::npos);
     EXPECT_EQ(occurrences(out.str(), "<rect x="), 3u);  // legend: A, B, C
+}
+
+// Ages for drawing against time: dated clades at their age (never older than their parent),
+// samples at 0, the root sequence at the root, an undated node between its parent and the
+// oldest dated clade below it; an undated root above its oldest dated clade.
+TEST(SvgView, TimeAxisPlacesNodesByAge) {
+    auto node = [](int parent, int length, std::optional<double> age, bool sample) {
+        ViewNode n;
+        n.parent = parent;
+        n.length = length;
+        n.is_sample = sample;
+        if (age) n.age = AgeEstimate{*age, *age * 0.8, *age * 1.2};
+        return n;
+    };
+    TreeView view;
+    view.nodes = {node(-1, 0, 100000, false), node(0, 0, {}, true),    node(0, 2, {}, false), node(2, 2, 40000, false),
+                  node(3, 3, {}, true),       node(3, 1, {}, true),    node(2, 4, {}, true),  node(0, 1, 120000, false),
+                  node(7, 2, {}, true),       node(7, 0, {}, true)};
+    const std::vector<double> ages = ages_for_drawing(view);
+    // Node 2: 40,000 plus 5/7 of the 60,000 above it (5 events down to its deepest leaf, 2 up).
+    const std::vector<double> expected = {100000, 100000, 40000 + 60000.0 * 5 / 7, 40000, 0, 0, 0, 100000, 0, 0};
+    ASSERT_EQ(ages.size(), expected.size());
+    for (size_t i = 0; i < ages.size(); ++i) EXPECT_NEAR(ages[i], expected[i], 1e-6) << "node " << i;
+
+    std::ostringstream timed, plain;
+    write_svg_view(view, timed, SvgOptions{.time_axis = true});
+    write_svg_view(view, plain);
+    EXPECT_NE(timed.str().find(">thousand years ago</text>"), std::string::npos);
+    EXPECT_EQ(timed.str().find("mutation events</text>"), std::string::npos);
+    EXPECT_EQ(plain.str().find("thousand years"), std::string::npos);
+
+    TreeView undated_root;
+    undated_root.nodes = {node(-1, 0, {}, false), node(0, 2, 30000, false), node(1, 3, {}, true), node(1, 1, {}, true),
+                          node(0, 5, {}, true)};
+    EXPECT_NEAR(ages_for_drawing(undated_root)[0], 30000.0 * (1 + 2.0 / 3), 1e-6);
+    EXPECT_TRUE(ages_for_drawing(synthetic_view(2, 2)).empty());
 }
 
 }  // namespace

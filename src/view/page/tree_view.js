@@ -1,7 +1,8 @@
 // keldo tree view: draws the tree of the JSON in #keldo-data as a rectangular phylogram on a
 // canvas (x = mutation events from the root, y = leaves in tree order) and handles pan, the
-// two zooms (rows and events), collapsing, search, the overview strip and the details panel.
-// No network, no libraries.
+// two zooms (rows and events), collapsing, search, the overview strip and the details panel;
+// on a page with clade ages, a time axis that places dated clades by their age. No network,
+// no libraries.
 "use strict";
 (function () {
   const data = JSON.parse(document.getElementById("keldo-data").textContent);
@@ -49,6 +50,60 @@
   }
   const isLeaf = (i) => children[i].length === 0;
   const displayName = (i) => nodes[i].n || (nodes[i].h ? nodes[i].h : "node " + i);
+
+  // Horizontal positions: mutation events from the root, or (time axis) thousand years after
+  // the root's age, so that the present is on the right. `xs` and `tipXs` (the rightmost point
+  // below each node) are the ones drawn.
+  const dated = nodes.some((n) => Array.isArray(n.a));
+  let timeAxis = false;
+  let rootAge = 0;   // years; the time axis's left end
+  let timeXs = null, timeTipXs = null;
+  let xs = depth, tipXs = deepest;
+
+  // Ages for the time axis, in years. A dated clade sits at its age, samples at the present;
+  // an undated inner node between its parent and the oldest dated clade below it, as far
+  // along as its branch is along the events from the parent down to its deepest leaf. A node
+  // is never placed older than its parent (a clade's rho is a mean, and a subclade's can be
+  // larger). The root sequence, a leaf without changes below the root, stays at the root.
+  function layoutAges() {
+    const ages = new Float64Array(count);
+    const below = new Float64Array(count);   // the oldest dated age strictly below a node
+    const belowNode = new Int32Array(count).fill(-1);
+    for (let i = count - 1; i > 0; i--) {
+      const p = parent[i];
+      const own = Array.isArray(nodes[i].a) ? nodes[i].a[0] : below[i];
+      if (own > below[p]) { below[p] = own; belowNode[p] = Array.isArray(nodes[i].a) ? i : belowNode[i]; }
+    }
+    rootAge = Array.isArray(nodes[0].a) ? nodes[0].a[0] : below[0];
+    if (!Array.isArray(nodes[0].a) && belowNode[0] >= 0) {
+      // Undated root: extended above the oldest dated clade at that clade's years per event.
+      const d = belowNode[0];
+      rootAge = below[0] * (1 + depth[d] / Math.max(1, deepest[d] - depth[d]));
+    }
+    ages[0] = rootAge;
+    for (let i = 1; i < count; i++) {
+      const p = parent[i], n = nodes[i];
+      let age;
+      if (Array.isArray(n.a)) age = n.a[0];
+      else if (isLeaf(i)) age = p === 0 && !(n.l > 0) ? ages[p] : 0;
+      else {
+        const remaining = deepest[i] - depth[i], branch = depth[i] - depth[p];
+        age = remaining + branch > 0 ? below[i] + (ages[p] - below[i]) * (remaining / (remaining + branch)) : ages[p];
+      }
+      ages[i] = Math.min(age, ages[p]);
+    }
+    timeXs = new Float64Array(count);
+    timeTipXs = new Float64Array(count);
+    for (let i = 0; i < count; i++) timeXs[i] = timeTipXs[i] = (rootAge - ages[i]) / 1000;
+    for (let i = count - 1; i > 0; i--) if (timeTipXs[i] > timeTipXs[parent[i]]) timeTipXs[parent[i]] = timeTipXs[i];
+  }
+  function setTimeAxis(on) {
+    if (on && !timeXs) layoutAges();
+    timeAxis = on;
+    xs = on ? timeXs : depth;
+    tipXs = on ? timeTipXs : deepest;
+    overviewImage = null;
+  }
 
   // Colours by top-level haplogroup, as the writer chose them and in its (phylogenetic) order.
   const colourOf = new Map(Object.entries(data.colours || {}));
@@ -108,9 +163,9 @@
 
   // View transform: screen = offset + tree coordinate * scale, separately for x and y.
   const view = { sx: 1, sy: 1, ox: 0, oy: 0, width: 0, height: 0 };
-  const sxOf = (i) => view.ox + depth[i] * view.sx;
+  const sxOf = (i) => view.ox + xs[i] * view.sx;
   const syOf = (i) => view.oy + (row[i] + 0.5) * view.sy;
-  const tipOf = (i) => (collapsed[i] ? view.ox + deepest[i] * view.sx : sxOf(i));
+  const tipOf = (i) => (collapsed[i] ? view.ox + tipXs[i] * view.sx : sxOf(i));
 
   function textWidth(text) {
     ctx.font = FONT;
@@ -126,12 +181,16 @@
     return longestLabel;
   }
 
+  const MARGIN = 16;
+  function fitX() {
+    view.sx = Math.max(0.01, (view.width - 2 * MARGIN - labelWidth()) / Math.max(1, tipXs[0]));
+    view.ox = MARGIN;
+  }
+  const AXIS_ROOM = 26;   // px the time axis takes at the bottom
   function fit() {
-    const margin = 16;
-    view.sy = Math.max(0.02, (view.height - 2 * margin) / Math.max(1, rows));
-    view.sx = Math.max(0.01, (view.width - 2 * margin - labelWidth()) / Math.max(1, deepest[0]));
-    view.ox = margin;
-    view.oy = margin;
+    view.sy = Math.max(0.02, (view.height - 2 * MARGIN - (timeAxis ? AXIS_ROOM : 0)) / Math.max(1, rows));
+    view.oy = MARGIN;
+    fitX();
   }
 
   function sizeCanvas(element, ratio) {
@@ -270,7 +329,7 @@
       ctx.arc(sxOf(selected), syOf(selected), 3.5, 0, 2 * Math.PI);
       ctx.fill();
     }
-    drawScaleBar();
+    if (timeAxis) drawTimeAxis(); else drawScaleBar();
     drawOverview();
     drawTimes.push(performance.now() - start);
     if (drawTimes.length > 500) drawTimes.shift();
@@ -293,6 +352,44 @@
     ctx.fillText(+events.toPrecision(3) + (events === 1 ? " event" : " events"), x + w + 6, y);
   }
 
+  // The time axis along the bottom: ticks in thousand years before present at a round step,
+  // about every 90 px, with faint lines up through the tree. `axisTicks` keeps them for tests.
+  let axisTicks = [];
+  function drawTimeAxis() {
+    const target = 90 / view.sx;   // thousand years between ticks
+    const power = Math.pow(10, Math.floor(Math.log10(target)));
+    const step = [1, 2, 5, 10].map((f) => f * power).find((v) => v >= target) || power;
+    const xOf = (ka) => view.ox + (rootAge / 1000 - ka) * view.sx;
+    const y = view.height - AXIS_ROOM + 6;
+    const oldest = Math.floor((rootAge / 1000 - (0 - view.ox) / view.sx) / step) * step;
+    axisTicks = [];
+    for (let ka = Math.max(0, oldest); ka >= 0 && xOf(ka) <= view.width; ka -= step) {
+      if (xOf(ka) >= 0) axisTicks.push({ ka: +ka.toPrecision(6), x: xOf(ka) });
+      if (axisTicks.length > 200) break;
+    }
+    ctx.fillStyle = "rgba(255,255,255,0.85)";
+    ctx.fillRect(0, y - 6, view.width, 26);
+    ctx.strokeStyle = "rgba(0,0,0,0.08)";
+    ctx.lineWidth = 1;
+    ctx.beginPath();
+    for (const t of axisTicks) { ctx.moveTo(t.x, 0); ctx.lineTo(t.x, y - 6); }
+    ctx.stroke();
+    ctx.strokeStyle = "#222";
+    ctx.beginPath();
+    ctx.moveTo(0, y); ctx.lineTo(view.width, y);
+    for (const t of axisTicks) { ctx.moveTo(t.x, y); ctx.lineTo(t.x, y + 4); }
+    ctx.stroke();
+    ctx.fillStyle = "#222";
+    ctx.textAlign = "center";
+    for (const t of axisTicks) ctx.fillText(String(t.ka), t.x, y + 11);
+    ctx.textAlign = "left";
+    const caption = "thousand years ago";
+    ctx.fillStyle = "rgba(255,255,255,0.85)";
+    ctx.fillRect(4, y - 22, textWidth(caption) + 8, 14);
+    ctx.fillStyle = "#222";
+    ctx.fillText(caption, 8, y - 15);
+  }
+
   // The overview strip: the whole tree (as it is collapsed now) squeezed to the strip, drawn
   // once per layout into an image, with search matches marked and the window's part framed.
   let overviewImage = null;
@@ -303,14 +400,14 @@
     image.height = Math.round(height * ratio);
     const g = image.getContext("2d");
     g.setTransform(ratio, 0, 0, ratio, 0, 0);
-    const scaleX = (width - 10) / Math.max(1, deepest[0]), scaleY = height / Math.max(1, rows);
+    const scaleX = (width - 10) / Math.max(1, tipXs[0]), scaleY = height / Math.max(1, rows);
     const paths = new Map();
     for (const i of visible) {
       if (!isLeaf(i) && !collapsed[i]) continue;
       const y = (row[i] + 0.5) * scaleY;
       const path = pathOf(paths, colour(i));
-      path.moveTo(2 + (parent[i] >= 0 ? depth[parent[i]] : 0) * scaleX, y);
-      path.lineTo(2 + deepest[i] * scaleX, y);
+      path.moveTo(2 + (parent[i] >= 0 ? xs[parent[i]] : 0) * scaleX, y);
+      path.lineTo(2 + tipXs[i] * scaleX, y);
     }
     g.lineWidth = Math.min(2, Math.max(0.5, scaleY));
     for (const [key, path] of paths) { g.strokeStyle = key; g.stroke(path); }
@@ -481,12 +578,12 @@
     if (opened) { layout(); resize(); }
     view.sy = Math.max(view.sy, READABLE_ROW);
     const p = parent[i];
-    const branch = p >= 0 ? depth[i] - depth[p] : 0;
+    const branch = p >= 0 ? xs[i] - xs[p] : 0;
     const name = textWidth(displayName(i)) + 12;
     const room = Math.max(60, view.width - name - 40);
     if (branch > 0) view.sx = Math.min(Math.max(view.sx, 30 / branch), room / branch);
     const x = Math.min(view.width - name - 10, Math.max(view.width / 2, 30 + branch * view.sx));
-    view.ox = x - depth[i] * view.sx;
+    view.ox = x - xs[i] * view.sx;
     view.oy = view.height / 2 - (row[i] + 0.5) * view.sy;
     moved = true;
     selected = i;
@@ -557,7 +654,20 @@
     eventsOut: () => zoomEvents(centreX(), 1 / ZOOM_STEP),
     fit: () => { fit(); },
     expandAll: () => { collapsed.fill(0); layout(); resize(); fit(); },
+    timeAxis: () => { setTimeAxis(!timeAxis); timeBox.checked = timeAxis; fitX(); },
   };
+  // The time axis's switch, offered only on pages whose clades carry ages.
+  const timeBox = element("input");
+  if (dated) {
+    timeBox.type = "checkbox";
+    timeBox.id = "time-axis";
+    const label = element("label", " Time axis");
+    label.className = "group";
+    label.title = "Place dated clades by their age, the present on the right (key t)";
+    label.prepend(timeBox);
+    document.querySelector("header .tools").prepend(label);
+    timeBox.addEventListener("change", () => { moved = true; setTimeAxis(timeBox.checked); fitX(); draw(); });
+  }
   const button = (id, action) => document.getElementById(id).addEventListener("click", () => { moved = true; action(); draw(); });
   button("zoom-in", actions.rowsIn);
   button("zoom-out", actions.rowsOut);
@@ -577,7 +687,7 @@
     else if (e.key === "Escape") { e.preventDefault(); clearSearch(); }
   });
   // Keys outside the search box: arrows pan (a screenful with shift), + and - zoom rows,
-  // > and < zoom events, 0 fits, Escape clears the search.
+  // > and < zoom events, 0 fits, Escape clears the search; t switches the time axis (with ages).
   const keys = {
     ArrowLeft: (big) => { view.ox += big ? view.width * 0.8 : 60; },
     ArrowRight: (big) => { view.ox -= big ? view.width * 0.8 : 60; },
@@ -588,6 +698,7 @@
     "0": actions.fit,
     Escape: clearSearch,
   };
+  if (dated) keys.t = actions.timeAxis;
   window.addEventListener("keydown", (e) => {
     if (e.target === searchBox || e.ctrlKey || e.metaKey || e.altKey || !(e.key in keys)) return;
     e.preventDefault();
@@ -629,6 +740,7 @@
     rows: () => rows,
     scale: () => ({ rowHeight: view.sy, eventWidth: view.sx, width: view.width, height: view.height }),
     legend: () => [...colourOf.entries()],
+    timeAxis: () => ({ on: timeAxis, rootAge: rootAge, ticks: axisTicks.map((t) => ({ ka: t.ka, x: t.x })) }),
     drawTimes: () => drawTimes.slice(),
     nodes: nodes,
     redraw: draw,

@@ -1,11 +1,12 @@
 // Works keldo's KELDO_tree.html as a reader would, in headless Chromium: search and Enter,
 // Escape, zooming rows until names appear, a click on a branch and one on a node's dot (and on
-// a dated clade's, which shows its age), the
-// arrow keys and a drag; checks the colours of the legend against the page's data. Keeps a
+// a dated clade's, which shows its age), the time axis of a page with ages, the arrow keys and
+// a drag; checks the colours of the legend against the page's data. Keeps a
 // screenshot of each state and prints the timings (first frame, frame times while panning).
 //
 //   node page_test.mjs --page DIR/KELDO_tree.html --search TEXT --artifacts DIR [--name LABEL] [--ages yes]
-// (--ages yes: the page was written with keldo --ages, so a dated clade must show its age)
+// (--ages yes: the page was written with keldo --ages, so a dated clade must show its age and
+// the page must offer the time axis; without it the page offers none)
 import path from "node:path";
 import { Checks, launch, options, screenshotTo, watchErrors } from "./chromium.mjs";
 
@@ -42,6 +43,7 @@ try {
   await checkBranchClick(page);
   await checkDotClick(page);
   if (opts.ages === "yes") await checkAgeClick(page);
+  await checkTimeAxis(page, opts.ages === "yes");
   await checkKeysAndPanning(page);
   checks.expect(errors.length === 0, "no errors in the page", errors.join(" | "));
 } finally {
@@ -134,7 +136,8 @@ async function pick(page, kind) {
       if (kind === "branch" && (nodes[i].m || []).length > 0 && at.x - at.branchStart > 30 && inside((at.x + at.branchStart) / 2, at.y))
         return { node: i, x: (at.x + at.branchStart) / 2, y: at.y, mutations: nodes[i].m };
       if (kind === "dot" && inner && inside(at.x, at.y)) return { node: i, x: at.x, y: at.y };
-      if (kind === "dated" && inner && nodes[i].a && inside(at.x, at.y)) return { node: i, x: at.x, y: at.y };
+      if (kind === "dated" && inner && nodes[i].a && inside(at.x, at.y) && (keldoView.hitAt(at.x, at.y) || {}).node === i)
+        return { node: i, x: at.x, y: at.y };
     }
     return null;
   }, kind);
@@ -179,13 +182,69 @@ async function checkDotClick(page) {
 // A dated clade's dot shows its age and interval among the details (keldo --ages).
 async function checkAgeClick(page) {
   await page.click("#fit");
-  const target = await pick(page, "dated");
+  let target = await pick(page, "dated");
+  for (let k = 0; k < 12 && target === null; k++) {   // rows tall enough for dots
+    await page.click("#zoom-in");
+    target = await pick(page, "dated");
+  }
   if (!checks.expect(target !== null, "a dated clade's dot is on screen")) return;
   await clickCanvas(page, target.x, target.y);
   const details = await page.evaluate(() => document.getElementById("details").textContent);
   checks.expect(/Age[\d.]+ thousand years \(95% interval [\d.]+ to [\d.]+\)/.test(details),
     "a dated clade's details show its age", details.slice(0, 160));
   await clickCanvas(page, target.x, target.y);  // expands it again
+}
+
+// The time axis switch: offered only with ages. Switched on, it draws an axis in thousand
+// years before present whose ticks place the root at its age and the samples at 0 on the
+// right; switched off, the events view comes back.
+async function checkTimeAxis(page, withAges) {
+  const box = await page.$("#time-axis");
+  if (!withAges) {
+    checks.expect(box === null, "a page without ages offers no time axis");
+    return;
+  }
+  if (!checks.expect(box !== null, "a page with ages offers the time axis")) return;
+  await page.click("#fit");
+  const before = await page.evaluate(() => keldoView.screenPosition(0).x);
+  const started = Date.now();
+  await box.click();
+  checks.figure("time_axis_ms", Date.now() - started);
+  const seen = await page.evaluate(() => {
+    // Shown samples with changes of their own (the root sequence, a leaf of no change below
+    // the root, stays at the root).
+    const leafX = [];
+    keldoView.nodes.forEach((n, i) => { if (n.s && n.l > 0 && keldoView.isShown(i)) leafX.push(keldoView.screenPosition(i).x); });
+    return { axis: keldoView.timeAxis(), root: keldoView.screenPosition(0), rootAge: keldoView.nodes[0].a, leafX };
+  });
+  const { axis } = seen;
+  checks.expect(axis.on && axis.ticks.length >= 3, "the time axis is drawn with ticks", JSON.stringify(axis.ticks));
+  const ka = axis.ticks.map((t) => t.ka);
+  checks.expect(ka.includes(0) && ka.every((v, k) => k === 0 || v < ka[k - 1]) && Math.max(...ka) <= axis.rootAge / 1000,
+    "its labels are thousand years, oldest on the left, down to 0", JSON.stringify(ka));
+  if (checks.expect(axis.ticks.length >= 2 && Array.isArray(seen.rootAge), "the root is dated")) {
+    // The x of an age, read off the axis's first and last ticks.
+    const [a, b] = [axis.ticks[0], axis.ticks[axis.ticks.length - 1]];
+    const xOfAge = (years) => a.x + ((years / 1000 - a.ka) * (b.x - a.x)) / (b.ka - a.ka);
+    checks.expect(Math.abs(xOfAge(seen.rootAge[0]) - seen.root.x) < 1, "the root sits at its age on the axis",
+      `root at ${seen.root.x.toFixed(1)} px, age ${seen.rootAge[0]} years at ${xOfAge(seen.rootAge[0]).toFixed(1)} px`);
+    const present = xOfAge(0);
+    checks.expect(seen.leafX.length > 0 && seen.leafX.every((x) => Math.abs(x - present) < 1), "the samples sit at the present",
+      seen.leafX.length + " shown");
+  }
+  await page.click("#fit");
+  const fitted = await page.evaluate(() => {
+    let last = -Infinity;
+    keldoView.nodes.forEach((n, i) => {
+      if (keldoView.isShown(i) && (keldoView.isLeaf(i) || keldoView.isCollapsed(i))) last = Math.max(last, keldoView.screenPosition(i).y);
+    });
+    return { last, height: keldoView.scale().height };
+  });
+  checks.expect(fitted.last < fitted.height - 26, "Fit leaves the axis room below the last row", JSON.stringify(fitted));
+  await page.screenshot({ path: shot("time-axis") });
+  await box.click();
+  const after = await page.evaluate(() => ({ on: keldoView.timeAxis().on, x: keldoView.screenPosition(0).x }));
+  checks.expect(!after.on && Math.abs(after.x - before) < 1, "switched off, the events view comes back", JSON.stringify(after));
 }
 
 // Arrow keys move the view by a step; a drag pans, and the frames drawn meanwhile are timed.

@@ -2,12 +2,13 @@
 # The browser tests of keldo's tree page and of its Auspice dataset, on keldo's own runs, in
 # headless Chromium through puppeteer-core (npm ci in this folder first):
 #
-#   tests/view/browser/run.sh <build dir> <work dir> [example] [phase3] [random50k]
+#   tests/view/browser/run.sh <build dir> <work dir> [example] [phase3] [random50k] [dated50k]
 #
 #   example    the bundled example: page (search, Enter, zoom, clicks, keys) and Auspice
 #   phase3     1000 Genomes phase 3 (2,534 genomes) from the data folder $KELDO_MTDNA_DATA
 #              (bench/view_phase3.sh sets it); skipped when it is not set
 #   random50k  the page of a random tree of 50,000 leaves (view_pages, a bench target)
+#   dated50k   the same tree with its clades dated, for the time axis at that size
 #
 # Screenshots go to <work dir>/artifacts. Exits 77 (skipped) when node, Chromium or the node
 # modules are missing, 1 when a check fails.
@@ -54,6 +55,10 @@ for case in "$@"; do
         rm -rf "$work/random50k"
         "$build/view_pages" --random 50000 "$work/random50k" >/dev/null
         check "$here/page_test.mjs" --name random50k --page "$work/random50k/KELDO_tree.html" --search R123456 ;;
+    dated50k)
+        rm -rf "$work/dated50k"
+        "$build/view_pages" --random-dated 50000 "$work/dated50k" >/dev/null
+        check "$here/page_test.mjs" --name dated50k --page "$work/dated50k/KELDO_tree.html" --search R123456 --ages yes ;;
     *)
         echo "unknown case $case" >&2
         exit 2 ;;
