@@ -172,11 +172,12 @@ void PlacementIndex::credit_letters_below(const familytree& tree) {
         }
         ++letter_stamp_;
         bool reaches_large = false;
+        int budget = letter_walk_budget;
         for (const ForwardMarker& f : markers) {
             if (f.to != letter) continue;
             for (int h = parent_handle_[f.handle]; h >= 0; h = parent_handle_[h]) {
                 if (credited_by_[h] == letter_stamp_) break;
-                if (subtree_size_[h] > small_subtree) {
+                if (subtree_size_[h] > small_subtree || --budget < 0) {
                     reaches_large = true;
                     break;
                 }
@@ -185,7 +186,8 @@ void PlacementIndex::credit_letters_below(const familytree& tree) {
                 present_below_[h] += weight;
             }
         }
-        if (reaches_large) present_in_large_ += weight;
+        if (budget < 0) present_everywhere_ += weight;
+        else if (reaches_large) present_in_large_ += weight;
     }
 }
 

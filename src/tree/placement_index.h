@@ -89,6 +89,9 @@ private:
     // nodes above its markers one by one, and to all large nodes at once (their subtrees are too
     // wide to be passed over often, and the walk up to the root would cost the most).
     static constexpr int small_subtree = 8;
+    // Nodes credited per letter at most; a letter whose walks need more counts as present
+    // everywhere. Credits given before the budget ran out stay: they only weaken the bound.
+    static constexpr int letter_walk_budget = 256;
 
     std::vector<Heights> heights_;  // by handle
     std::vector<phylonode*> node_of_;  // by handle
