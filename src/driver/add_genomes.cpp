@@ -180,7 +180,8 @@ std::vector<RunSample> grown_samples(const std::string& names_file, const DNAdat
 }  // namespace
 
 int add_to_tree(const std::string& source, const std::string& tree_path, const std::string& out_dir,
-                const ExportSelection& added, const OptimizeRequest& optimize, int threads, bool quiet) {
+                const ExportSelection& added, const OptimizeRequest& optimize, int threads, bool quiet,
+                bool alignment_files) {
     auto tree = std::make_unique<familytree>();
     load_tree(*tree, tree_path.c_str());
     const int n = tree->nseq;
@@ -206,7 +207,7 @@ int add_to_tree(const std::string& source, const std::string& tree_path, const s
     place_new_genomes(*tree, store, source, n - 2, threads, quiet);
     finish_tree(*tree, n + k);
 
-    std::vector<OutputFileWriter> writers = run_file_writers(*tree);
+    std::vector<OutputFileWriter> writers = run_file_writers(*tree, alignment_files);
     const OptimizedRun optimized = add_optimized_tree_writer(writers, *tree, optimize);
     const auto exports = add_output_writers(writers, *tree, optimized, std::move(names), added, optimize.min_support);
     write_run_files(writers, out_dir);

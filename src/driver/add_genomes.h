@@ -22,10 +22,11 @@ namespace keldo {
 // or none. Genomes that mostly share few seed anchors with the tree's reference (a tree built
 // from another reference) are refused before anything is placed or written. With `threads`
 // above 1, helpers align the genomes ahead as in a run; the files are the same for every
-// count. Returns the number of genomes added. Throws KeldoError naming the file and the
+// count. Without `alignment_files` the loci table and the aligned FASTA file are left out.
+// Returns the number of genomes added. Throws KeldoError naming the file and the
 // problem.
 int add_to_tree(const std::string& source, const std::string& tree_path, const std::string& out_dir,
                 const ExportSelection& added = {}, const OptimizeRequest& optimize = {}, int threads = 1,
-                bool quiet = false);
+                bool quiet = false, bool alignment_files = true);
 
 }  // namespace keldo

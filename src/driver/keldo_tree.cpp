@@ -79,20 +79,22 @@ int run(const CommandLine& line) {
     if (args.size() != 1 && args.size() != 2)
         throw UsageError(std::to_string(args.size()) + " arguments given; keldo-tree takes <tree file> [<output folder>]");
     const ExportSelection added = added_outputs_from(line);
+    const bool alignment_files = !line.has("no-alignment-files");
     if (line.has("add")) {
         const int threads = line.has("threads") ? thread_count_from(line.value("threads")) : default_thread_count();
         add_to_tree(line.value("add"), args[0], args.size() == 2 ? args[1] : "", added,
-                    optimize_request_from(line, added.shows_tree()), threads);
+                    optimize_request_from(line, added.shows_tree()), threads, false, alignment_files);
         return 0;
     }
-    export_tree_files(args[0], args.size() == 2 ? args[1] : "", added, optimize_request_from(line, added.shows_tree()));
+    export_tree_files(args[0], args.size() == 2 ? args[1] : "", added, optimize_request_from(line, added.shows_tree()),
+                      alignment_files);
     return 0;
 }
 
 }  // namespace
 
 void export_tree_files(const std::string& tree_path, const std::string& out_dir, const ExportSelection& added,
-                       const OptimizeRequest& optimize) {
+                       const OptimizeRequest& optimize, bool alignment_files) {
     auto tree = std::make_unique<familytree>();
     load_tree(*tree, tree_path.c_str());
     check_run_tree(*tree, tree_path);
@@ -100,7 +102,7 @@ void export_tree_files(const std::string& tree_path, const std::string& out_dir,
     tree->SetCRS(tree->nseq - 2);
     // The events of every branch, counted once before any file is written from the tree.
     tree->count_all_nodes();
-    std::vector<OutputFileWriter> writers = run_file_writers(*tree);
+    std::vector<OutputFileWriter> writers = run_file_writers(*tree, alignment_files);
     // The named Newick file, when asked for, takes the place of the index-labelled one.
     if (!added.newick) add_index_newick_writer(writers, *tree);
     std::vector<RunSample> names;
@@ -121,6 +123,7 @@ int keldo_tree_main(int argc, char** argv) {
     std::vector<OptionSpec> options = added_output_options(true);
     options.push_back({'\0', "add", "GENOMES", "place the genomes of this FASTA file, folder, VCF/BCF or HSD file into the tree"});
     options.push_back(threads_option());
+    options.push_back({'\0', "no-alignment-files", nullptr, "leave out KELDO_loci.txt and KELDO_Alignment.txt"});
     for (const OptionSpec& row : optimize_options()) options.push_back(row);
     const ProgramSpec keldo_tree{"keldo-tree", usage, description, options, run};
     return run_program(keldo_tree, argc, argv);

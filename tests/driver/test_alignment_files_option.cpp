@@ -53,4 +53,33 @@ TEST(AlignmentFilesOption, LeavesOutTheTwoWideFilesOnly) {
     }
 }
 
+// keldo-tree takes the option too, re-exporting a saved tree and adding genomes to it.
+TEST(AlignmentFilesOption, KeldoTreeLeavesOutTheTwoWideFiles) {
+    ScratchDir built;
+    const auto run = keldo_run::run_keldo(built, run_args({"-q"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string tree = built.at(tree_file_name);
+    const std::vector<std::string> adds = {"--add", examples + "rCRS.fasta"};
+    for (const bool adding : {false, true}) {
+        SCOPED_TRACE(adding ? "--add" : "re-export");
+        ScratchDir full, narrow;
+        std::vector<std::string> args = adding ? adds : std::vector<std::string>{};
+        args.push_back(tree);
+        std::vector<std::string> narrow_args = args;
+        narrow_args.insert(narrow_args.begin(), "--no-alignment-files");
+        args.push_back(full.path().string());
+        narrow_args.push_back(narrow.path().string());
+        for (auto* pair : {&args, &narrow_args}) {
+            const auto r = keldo_run::run_shell(full, keldo_run::program_command(KELDO_TREE_BINARY, *pair) + " </dev/null");
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        for (const char* name : {tree_file_name, dendrogram_file_name})
+            EXPECT_TRUE(read_whole_file(narrow.at(name)) == read_whole_file(full.at(name))) << name << " differs";
+        for (const char* name : {loci_file_name, alignment_file_name}) {
+            EXPECT_TRUE(std::filesystem::exists(full.at(name))) << name;
+            EXPECT_FALSE(std::filesystem::exists(narrow.at(name))) << name;
+        }
+    }
+}
+
 }  // namespace
