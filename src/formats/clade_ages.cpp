@@ -165,13 +165,20 @@ bool synonymous_change(int position, char letter, const std::function<char(int)>
 
 std::vector<int> dated_branch_substitutions(const RunTree& tree, const ProfileTree& profiles,
                                             AgeClock clock, const std::string& reference) {
-    std::vector<PositionStates> states;
-    states.reserve(profiles.size());
-    for (int node = 0; node < profiles.size(); ++node) states.push_back(position_states(profiles.profile(node)));
+    // Nodes come in pre-order: only the states of the current node's ancestors are kept, so
+    // memory follows the tree's depth, not its size.
+    std::vector<bool> has_children(tree.nodes.size(), false);
+    for (const RunNode& node : tree.nodes)
+        if (node.parent >= 0) has_children[static_cast<std::size_t>(node.parent)] = true;
+    std::vector<std::pair<int, PositionStates>> ancestors;
     std::vector<int> counts(tree.nodes.size(), 0);
     for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
         const int parent = tree.nodes[node].parent;
-        if (parent >= 0) counts[node] = substitutions_between(states[parent], states[node], clock, reference);
+        while (!ancestors.empty() && ancestors.back().first != parent) ancestors.pop_back();
+        PositionStates states = position_states(profiles.profile(static_cast<int>(node)));
+        if (parent >= 0 && !ancestors.empty())
+            counts[node] = substitutions_between(ancestors.back().second, states, clock, reference);
+        if (has_children[node]) ancestors.emplace_back(static_cast<int>(node), std::move(states));
     }
     return counts;
 }
