@@ -27,7 +27,6 @@
 #include "driver/pipeline.h"
 #include "tree/familytree.h"
 #include "tree/placement.h"
-#include "tree/placement_index.h"
 
 using namespace keldo;
 
@@ -139,30 +138,25 @@ int main(int argc, char** argv) {
 
         double align_total = 0, place_total = 0, align_window = 0, place_window = 0;
         double search_total = 0, search_window = 0, plain_total = 0, plain_window = 0;
-        double visited_window = 0;
-        int searches_window = 0;
         int window_start = 1;
         auto start = cpu_seconds();
         auto checkpoint = [&](int genomes) {
             int inserted = genomes - 1;  // the first genome is not aligned or placed
             int window = genomes - window_start;
-            char line[400];
+            char line[320];
             std::snprintf(line, sizeof line,
                           "%5d genomes: %6.2f ms per genome (align+merge %6.2f, place %6.3f, search %6.3f, plain "
                           "search %6.3f); last %4d: %6.2f ms (align+merge %6.2f, place %6.3f, search %6.3f, plain "
-                          "search %6.3f, %8.0f of %d nodes scored); %5d columns",
+                          "search %6.3f); %5d columns",
                           genomes, 1e3 * (align_total + place_total) / inserted, 1e3 * align_total / inserted,
                           1e3 * place_total / inserted, 1e3 * search_total / inserted, 1e3 * plain_total / std::max(plain_count, 1),
                           window, 1e3 * (align_window + place_window) / window, 1e3 * align_window / window,
                           1e3 * place_window / window, 1e3 * search_window / window,
-                          1e3 * plain_window / std::max(plain_window_count, 1), visited_window / std::max(searches_window, 1),
-                          2 * genomes - 1, tree->ncol);
+                          1e3 * plain_window / std::max(plain_window_count, 1), tree->ncol);
             std::printf("%s\n", line);
             std::fflush(stdout);
             align_window = place_window = search_window = plain_window = 0;
             plain_window_count = 0;
-            visited_window = 0;
-            searches_window = 0;
             window_start = genomes;
         };
         for (std::size_t k = 0; k < order.size(); ++k) {
@@ -180,8 +174,6 @@ int main(int argc, char** argv) {
                 auto ts = cpu_seconds();
                 const phylonode* indexed = find_best_node(*tree);
                 double search = seconds_since(ts);
-                visited_window += static_cast<double>(tree->placement_index->last_visited());
-                ++searches_window;
                 if (k < 2000 || k % 100 == 0) {
                     auto tp = cpu_seconds();
                     const phylonode* plain = tree->calculate_abvalue_from_node(tree->top.lchild);

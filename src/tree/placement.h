@@ -13,8 +13,8 @@ void place_merged_sequence(familytree& tree, int index);
 
 // The node that the merged sequence in `new_seq` goes beside: the first node in pre-order
 // with the lowest (avalue, bvalue), the same node as familytree::calculate_abvalue_from_node
-// finds from the root, but through the tree's placement index, which is made on first use and
-// skips the subtrees that cannot hold it.
+// finds from the root, but through the tree's placement index, which is made on first use.
+// Leaves the nodes' avalue and bvalue fields as they were.
 phylonode* find_best_node(familytree& tree);
 
 }  // namespace keldo

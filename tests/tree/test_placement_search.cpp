@@ -9,7 +9,6 @@
 #include "support/fasta_records.h"
 #include "tree/familytree.h"
 #include "tree/placement.h"
-#include "tree/placement_index.h"
 #include "support/hand_tree.h"
 
 using namespace keldo;
@@ -66,8 +65,7 @@ std::pair<std::string, std::vector<std::pair<int, int>>> derive(const std::strin
 
 // Random families with random site weights (0, 1 or 2), grown through merges with known
 // scripts, so new sites keep appearing; halfway the tree is re-rooted at a random sequence,
-// which drops the index, and growth goes on from the new root. Some 4,000 placements, every
-// one through the search that skips subtrees.
+// which drops the index, and growth goes on from the new root. Some 4,000 placements.
 TEST(PlacementSearch, RandomFamiliesChooseAsThePlainSearch) {
     for (unsigned seed = 11; seed < 45; ++seed) {
         SCOPED_TRACE(seed);
@@ -89,15 +87,13 @@ TEST(PlacementSearch, RandomFamiliesChooseAsThePlainSearch) {
             tree.reconstruct_seq(text.c_str(), &chain);
             place_checked(tree, index);
             if (HasFatalFailure()) return;
-            ASSERT_TRUE(tree.placement_index == nullptr || tree.placement_index->bounded());
         }
     }
 }
 
 // Random hand-built trees whose markers need not agree with any sequence, the root's
 // included (markers at the root count only below it): the scores are sums over markers
-// whatever they say, and the search must follow them, also through placements (such a tree
-// gets the plain search, since the bound rests on markers that describe the sequences).
+// whatever they say, and the index must follow them, also through placements.
 TEST(PlacementSearch, HandBuiltTreesWithArbitraryMarkers) {
     for (unsigned seed : {21u, 22u, 23u, 24u, 25u, 26u, 27u, 28u}) {
         SCOPED_TRACE(seed);
