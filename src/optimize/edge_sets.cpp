@@ -31,17 +31,17 @@ void store(StateSet& cell, StateSet value, int column, std::vector<int>& changed
     changed.push_back(column);
 }
 
-// `list` (sorted) updated in the sorted `columns`: each of them belongs to it exactly where
-// `differs` says so; the other entries stay.
-template <class Differs>
-void update_sorted(std::vector<int>& list, const std::vector<int>& columns, Differs differs) {
-    std::vector<int> merged;
+// `list` (in column order) updated in the sorted `columns`: each of them is in it exactly
+// where `below` and `above` differ there; the other entries stay.
+void update_sorted(std::vector<EdgeChange>& list, const std::vector<int>& columns, const StateSet* below,
+                   const StateSet* above) {
+    std::vector<EdgeChange> merged;
     merged.reserve(list.size() + columns.size());
     auto it = list.begin();
     for (int column : columns) {
-        for (; it != list.end() && *it < column; ++it) merged.push_back(*it);
-        if (it != list.end() && *it == column) ++it;
-        if (differs(column)) merged.push_back(column);
+        for (; it != list.end() && it->column < column; ++it) merged.push_back(*it);
+        if (it != list.end() && it->column == column) ++it;
+        if (below[column] != above[column]) merged.push_back({column, below[column], above[column]});
     }
     merged.insert(merged.end(), it, list.end());
     list.swap(merged);
@@ -77,12 +77,12 @@ void EdgeSets::refresh_all() {
         const StateSet* own = down_.of(node);
         StateSet* edge_sets = edge.of(node);
         for (int k = 0; k < width; ++k) edge_sets[k] = join(own[k], up_sets[k]);
-        std::vector<int>& list = changes[node];
+        std::vector<EdgeChange>& list = changes[node];
         list.clear();
         if (above == 0) continue;
         const StateSet* parent_edge = edge.of(above);
         for (int k = 0; k < width; ++k)
-            if (edge_sets[k] != parent_edge[k]) list.push_back(k);
+            if (edge_sets[k] != parent_edge[k]) list.push_back({k, edge_sets[k], parent_edge[k]});
     }
 }
 
@@ -138,23 +138,22 @@ void EdgeSets::refresh_node(int node) {
     const std::vector<int> edge_columns = whole ? every : sorted_union(up_changed, down_sorted_[node]);
     for (int k : edge_columns) store(edge_sets[k], join(own[k], up_sets[k]), k, edge_changed);
 
-    std::vector<int>& list = changes[node];
+    std::vector<EdgeChange>& list = changes[node];
     if (above == 0) {
         list.clear();
         return;
     }
     const StateSet* parent_edge = edge.of(above);
-    auto differs = [&](int k) { return edge_sets[k] != parent_edge[k]; };
     if (whole) {
         list.clear();
         for (int k = 0; k < width; ++k)
-            if (differs(k)) list.push_back(k);
+            if (edge_sets[k] != parent_edge[k]) list.push_back({k, edge_sets[k], parent_edge[k]});
     } else {
-        update_sorted(list, sorted_union(edge_changed, edge_changed_[above]), differs);
+        update_sorted(list, sorted_union(edge_changed, edge_changed_[above]), edge_sets, parent_edge);
     }
 }
 
-void EdgeSets::refresh_after(const TreeChanges& tree_changes) {
+void EdgeSets::refresh_after(const TreeChanges& tree_changes, std::vector<int>* changed) {
     mark_paths(tree_changes);
     std::vector<int> pending;
     if (tree_.left[0] >= 0) pending.push_back(tree_.left[0]);
@@ -170,6 +169,9 @@ void EdgeSets::refresh_after(const TreeChanges& tree_changes) {
         }
     }
     for (int node : visited_) {
+        const bool any = rewired_[node] || !down_sorted_[node].empty() || !up_changed_[node].empty() ||
+                         !edge_changed_[node].empty();
+        if (changed != nullptr && any) changed->push_back(node);
         up_changed_[node].clear();
         edge_changed_[node].clear();
         down_sorted_[node].clear();

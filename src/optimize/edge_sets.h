@@ -20,9 +20,20 @@ struct TreeChanges {
     void clear();
 };
 
+// A column where a node's edge set differs from its parent's, with both sets: a walk crossing
+// the branch reads them here, next to each other, rather than from two rows of the matrix.
+struct EdgeChange {
+    int column;
+    StateSet below;  // the node's edge set
+    StateSet above;  // its parent's
+
+    bool operator==(const EdgeChange&) const = default;
+};
+
 // For every node below the root leaf: `up`, the Fitch set of everything outside its subtree;
-// `edge`, the set of a node placed on the branch above it; and `changes`, the sorted columns
-// where its edge set differs from its parent's. They follow from the tree and its down sets.
+// `edge`, the set of a node placed on the branch above it; and `changes`, the columns (in
+// order) where its edge set differs from its parent's. They follow from the tree and its down
+// sets.
 class EdgeSets {
 public:
     EdgeSets(const ParsimonyTree& tree, const StateMatrix& down);
@@ -30,12 +41,14 @@ public:
     // Recomputes everything from the tree: O(nodes x columns).
     void refresh_all();
     // Brings the sets up to date after a rearrangement, visiting only the nodes whose sets can
-    // have changed and, on each, only the columns that can have changed.
-    void refresh_after(const TreeChanges& changes);
+    // have changed and, on each, only the columns that can have changed. `changed`, when
+    // given, receives every node whose down, up or edge set changed or that was rewired
+    // (repeats possible).
+    void refresh_after(const TreeChanges& changes, std::vector<int>* changed = nullptr);
 
     StateMatrix up;
     StateMatrix edge;
-    std::vector<std::vector<int>> changes;
+    std::vector<std::vector<EdgeChange>> changes;
 
 private:
     void refresh_node(int node);
