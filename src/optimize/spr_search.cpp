@@ -60,6 +60,9 @@ private:
         if (tree_.parent[from] == to) cross(sets_.changes[from], true);
         else cross(sets_.changes[to], false);
     }
+    // The mismatches at `child`, one branch below the walk, the walk staying where it is: for
+    // a branch it will not go beyond.
+    long cost_below(int child) const;
 
     long detach(int pruned);
     long attach(int pruned, int junction, int target);
@@ -117,6 +120,15 @@ void SprSearch::cross(const std::vector<EdgeChange>& branch, bool upwards) {
     }
 }
 
+long SprSearch::cost_below(int child) const {
+    long total = mismatches_;
+    for (const EdgeChange& change : sets_.changes[child]) {
+        const int k = change.column;
+        total += cost(k, disjoint(pruned_sets_[k], change.below)) - cost(k, mismatch_[k]);
+    }
+    return total;
+}
+
 void SprSearch::consider(long cost, int target, long saving, std::array<Candidate, candidates_kept>& best) const {
     if (cost >= saving || cost >= best.back().cost) return;
     int slot = candidates_kept - 1;
@@ -150,9 +162,14 @@ void SprSearch::walk(int start, int from, long saving, std::array<Candidate, can
         const int which = frame.next++;
         const int w = which == 0 ? tree_.left[v] : which == 1 ? tree_.right[v] : tree_.parent[v];
         if (w <= 0 || w == frame.from) continue;
+        const bool last = tree_.is_leaf(w) || static_cast<int>(stack.size()) >= radius_;
+        if (last && which < 2) {
+            consider(cost_below(w), w, saving, best);
+            continue;
+        }
         cross_between(v, w);
         consider(mismatches_, w, saving, best);
-        if (tree_.is_leaf(w) || static_cast<int>(stack.size()) >= radius_) cross_between(w, v);
+        if (last) cross_between(w, v);
         else stack.push_back({w, v, 0});
     }
 }
