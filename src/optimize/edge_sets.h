@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "optimize/fitch.h"
+#include "optimize/fitch_join.h"
 #include "optimize/parsimony_tree.h"
 
 namespace keldo {
@@ -31,9 +32,10 @@ struct EdgeChange {
 };
 
 // For every node below the root leaf: `up`, the Fitch set of everything outside its subtree;
-// `edge`, the set of a node placed on the branch above it; and `changes`, the columns (in
-// order) where its edge set differs from its parent's. They follow from the tree and its down
-// sets.
+// `edge`, the set of a node placed on the branch above it (derived from its down and up sets
+// when asked, not stored: at 50,000 genomes a matrix of them takes some 800 MB); and
+// `changes`, the columns (in order) where its edge set differs from its parent's. They follow
+// from the tree and its down sets.
 class EdgeSets {
 public:
     EdgeSets(const ParsimonyTree& tree, const StateMatrix& down);
@@ -46,12 +48,15 @@ public:
     // (repeats possible).
     void refresh_after(const TreeChanges& changes, std::vector<int>* changed = nullptr);
 
+    StateSet edge(int node, int column) const { return join(down_.of(node)[column], up.of(node)[column]); }
+
     StateMatrix up;
-    StateMatrix edge;
     std::vector<std::vector<EdgeChange>> changes;
 
 private:
     void refresh_node(int node);
+    void note_change(std::vector<EdgeChange>& list, int node, int above, int column) const;
+    void update_list(int node, int above, const std::vector<int>& columns);
     void mark_paths(const TreeChanges& tree_changes);
 
     const ParsimonyTree& tree_;

@@ -15,7 +15,6 @@
 #include "optimize/fitch.h"
 #include "optimize/frame_changes.h"
 #include "optimize/spr_search.h"
-#include "platform/memory.h"
 #include "tree/familytree.h"
 
 namespace keldo {
@@ -89,7 +88,6 @@ std::unique_ptr<familytree> optimized_copy(const familytree& source, double seco
     // The rows are read again for the changes per branch: while the search runs, their memory
     // (a byte per genome and column) goes to the sets it keeps.
     std::vector<std::string>().swap(aligned.rows);
-    return_free_memory();
     OptimizeSummary result;
     // The search fills in the inner rows anew; only the leaves' rows must stay as they are.
     result.parsimony_before = fitch_sets(aligned.tree, matrix, aligned.tree.postorder()) + columns.constant_changes;

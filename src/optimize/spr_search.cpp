@@ -179,10 +179,9 @@ void SprSearch::rank_positions(int pruned, long saving, std::array<Candidate, ca
     const int q = tree_.sibling(pruned);
     const int g = tree_.parent[p];
     pruned_sets_ = down_.of(pruned);
-    const StateSet* edge_q = sets_.edge.of(q);
     mismatches_ = 0;
     for (int k = 0; k < down_.width; ++k) {
-        mismatch_[k] = disjoint(pruned_sets_[k], edge_q[k]);
+        mismatch_[k] = disjoint(pruned_sets_[k], sets_.edge(q, k));
         mismatches_ += cost(k, mismatch_[k]);
     }
     // q's own branch is where the subtree already hangs: only the branches beyond it count.
