@@ -1,7 +1,6 @@
 #include "optimize/edge_sets.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "optimize/fitch_join.h"
 
@@ -18,12 +17,6 @@ std::vector<int> sorted_union(const std::vector<int>& a, const std::vector<int>&
     return both;
 }
 
-std::vector<int> all_columns(int width) {
-    std::vector<int> columns(static_cast<std::size_t>(width));
-    std::iota(columns.begin(), columns.end(), 0);
-    return columns;
-}
-
 // Writes `value` into `cell` and notes the column when that changes it.
 void store(StateSet& cell, StateSet value, int column, std::vector<int>& changed) {
     if (cell == value) return;
@@ -31,23 +24,32 @@ void store(StateSet& cell, StateSet value, int column, std::vector<int>& changed
     changed.push_back(column);
 }
 
-// `list` (sorted) updated in the sorted `columns`: each of them belongs to it exactly where
-// `differs` says so; the other entries stay.
-template <class Differs>
-void update_sorted(std::vector<int>& list, const std::vector<int>& columns, Differs differs) {
-    std::vector<int> merged;
+// Empties a scratch list; a long one gives its memory back, or every node would keep the
+// longest list it ever had (a rewired node's run to the matrix's width).
+void forget(std::vector<int>& list) {
+    constexpr std::size_t kept_capacity = 64;
+    list.clear();
+    if (list.capacity() > kept_capacity) list.shrink_to_fit();
+}
+
+}  // namespace
+
+// The node's list (in column order) updated in the sorted `columns`: each of them is in it
+// exactly where the node's and its parent's edge sets differ; the other entries stay.
+void EdgeSets::update_list(int node, int above, const std::vector<int>& columns) {
+    std::vector<EdgeChange>& list = changes[node];
+    std::vector<EdgeChange> merged;
     merged.reserve(list.size() + columns.size());
     auto it = list.begin();
     for (int column : columns) {
-        for (; it != list.end() && *it < column; ++it) merged.push_back(*it);
-        if (it != list.end() && *it == column) ++it;
-        if (differs(column)) merged.push_back(column);
+        for (; it != list.end() && it->column < column; ++it) merged.push_back(*it);
+        if (it != list.end() && it->column == column) ++it;
+        note_change(merged, node, above, column);
     }
     merged.insert(merged.end(), it, list.end());
     list.swap(merged);
 }
 
-}  // namespace
 
 void TreeChanges::clear() {
     for (std::vector<int>& columns : down_columns) columns.clear();
@@ -55,7 +57,7 @@ void TreeChanges::clear() {
 }
 
 EdgeSets::EdgeSets(const ParsimonyTree& tree, const StateMatrix& down)
-    : up(down), edge(down), changes(tree.size()), tree_(tree), down_(down), up_changed_(tree.size()),
+    : up(down), changes(tree.size()), tree_(tree), down_(down), up_changed_(tree.size()),
       edge_changed_(tree.size()), down_sorted_(tree.size()), rewired_(tree.size(), 0), on_path_(tree.size(), 0) {
     refresh_all();
 }
@@ -74,15 +76,10 @@ void EdgeSets::refresh_all() {
             const StateSet* beside = down_.of(tree_.sibling(node));
             for (int k = 0; k < width; ++k) up_sets[k] = join(from_above[k], beside[k]);
         }
-        const StateSet* own = down_.of(node);
-        StateSet* edge_sets = edge.of(node);
-        for (int k = 0; k < width; ++k) edge_sets[k] = join(own[k], up_sets[k]);
-        std::vector<int>& list = changes[node];
+        std::vector<EdgeChange>& list = changes[node];
         list.clear();
         if (above == 0) continue;
-        const StateSet* parent_edge = edge.of(above);
-        for (int k = 0; k < width; ++k)
-            if (edge_sets[k] != parent_edge[k]) list.push_back(k);
+        for (int k = 0; k < width; ++k) note_change(list, node, above, k);
     }
 }
 
@@ -110,51 +107,57 @@ void EdgeSets::mark_paths(const TreeChanges& tree_changes) {
     }
 }
 
+// Appends the column to the node's list when its edge set differs there from its parent's.
+void EdgeSets::note_change(std::vector<EdgeChange>& list, int node, int above, int column) const {
+    const StateSet below_set = edge(node, column);
+    const StateSet above_set = edge(above, column);
+    if (below_set != above_set) list.push_back({column, below_set, above_set});
+}
+
 // The node's up set can change where its parent's up set or its sibling's down set did; its
 // edge set where its up or own down set did; its list of changes where its or its parent's
-// edge set did. A rewired node is recomputed in every column.
+// edge set can have. A rewired node is recomputed in every column.
 void EdgeSets::refresh_node(int node) {
     const int above = tree_.parent[node];
     const int width = down_.width;
     const bool whole = rewired_[node] != 0;
-    const std::vector<int> every = whole ? all_columns(width) : std::vector<int>{};
 
     std::vector<int>& up_changed = up_changed_[node];
     StateSet* up_sets = up.of(node);
     if (above == 0) {
         const StateSet* root = down_.of(0);
-        for (int k : every) store(up_sets[k], root[k], k, up_changed);
+        if (whole)
+            for (int k = 0; k < width; ++k) store(up_sets[k], root[k], k, up_changed);
     } else {
         const StateSet* from_above = up.of(above);
-        const int beside = tree_.sibling(node);
-        const StateSet* beside_sets = down_.of(beside);
-        const std::vector<int> columns = whole ? every : sorted_union(up_changed_[above], down_sorted_[beside]);
-        for (int k : columns) store(up_sets[k], join(from_above[k], beside_sets[k]), k, up_changed);
+        const StateSet* beside_sets = down_.of(tree_.sibling(node));
+        auto update = [&](int k) { store(up_sets[k], join(from_above[k], beside_sets[k]), k, up_changed); };
+        if (whole) {
+            for (int k = 0; k < width; ++k) update(k);
+        } else {
+            for (int k : sorted_union(up_changed_[above], down_sorted_[tree_.sibling(node)])) update(k);
+        }
     }
 
+    // The edge set is not stored: it may have changed wherever its two parts did (in every
+    // column of a rewired node, which its children see by its mark).
     std::vector<int>& edge_changed = edge_changed_[node];
-    StateSet* edge_sets = edge.of(node);
-    const StateSet* own = down_.of(node);
-    const std::vector<int> edge_columns = whole ? every : sorted_union(up_changed, down_sorted_[node]);
-    for (int k : edge_columns) store(edge_sets[k], join(own[k], up_sets[k]), k, edge_changed);
+    if (!whole) edge_changed = sorted_union(up_changed, down_sorted_[node]);
 
-    std::vector<int>& list = changes[node];
+    std::vector<EdgeChange>& list = changes[node];
     if (above == 0) {
         list.clear();
         return;
     }
-    const StateSet* parent_edge = edge.of(above);
-    auto differs = [&](int k) { return edge_sets[k] != parent_edge[k]; };
-    if (whole) {
+    if (whole || rewired_[above]) {
         list.clear();
-        for (int k = 0; k < width; ++k)
-            if (differs(k)) list.push_back(k);
+        for (int k = 0; k < width; ++k) note_change(list, node, above, k);
     } else {
-        update_sorted(list, sorted_union(edge_changed, edge_changed_[above]), differs);
+        update_list(node, above, sorted_union(edge_changed, edge_changed_[above]));
     }
 }
 
-void EdgeSets::refresh_after(const TreeChanges& tree_changes) {
+void EdgeSets::refresh_after(const TreeChanges& tree_changes, std::vector<int>* changed) {
     mark_paths(tree_changes);
     std::vector<int> pending;
     if (tree_.left[0] >= 0) pending.push_back(tree_.left[0]);
@@ -170,9 +173,12 @@ void EdgeSets::refresh_after(const TreeChanges& tree_changes) {
         }
     }
     for (int node : visited_) {
-        up_changed_[node].clear();
-        edge_changed_[node].clear();
-        down_sorted_[node].clear();
+        const bool any = rewired_[node] || !down_sorted_[node].empty() || !up_changed_[node].empty() ||
+                         !edge_changed_[node].empty();
+        if (changed != nullptr && any) changed->push_back(node);
+        forget(up_changed_[node]);
+        forget(edge_changed_[node]);
+        forget(down_sorted_[node]);
         on_path_[node] = 0;
         rewired_[node] = 0;
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "optimize/fitch.h"
+#include "optimize/fitch_join.h"
 #include "optimize/parsimony_tree.h"
 
 namespace keldo {
@@ -20,9 +21,21 @@ struct TreeChanges {
     void clear();
 };
 
+// A column where a node's edge set differs from its parent's, with both sets: a walk crossing
+// the branch reads them here, next to each other, rather than from two rows of the matrix.
+struct EdgeChange {
+    int column;
+    StateSet below;  // the node's edge set
+    StateSet above;  // its parent's
+
+    bool operator==(const EdgeChange&) const = default;
+};
+
 // For every node below the root leaf: `up`, the Fitch set of everything outside its subtree;
-// `edge`, the set of a node placed on the branch above it; and `changes`, the sorted columns
-// where its edge set differs from its parent's. They follow from the tree and its down sets.
+// `edge`, the set of a node placed on the branch above it (derived from its down and up sets
+// when asked, not stored: at 50,000 genomes a matrix of them takes some 800 MB); and
+// `changes`, the columns (in order) where its edge set differs from its parent's. They follow
+// from the tree and its down sets.
 class EdgeSets {
 public:
     EdgeSets(const ParsimonyTree& tree, const StateMatrix& down);
@@ -30,15 +43,20 @@ public:
     // Recomputes everything from the tree: O(nodes x columns).
     void refresh_all();
     // Brings the sets up to date after a rearrangement, visiting only the nodes whose sets can
-    // have changed and, on each, only the columns that can have changed.
-    void refresh_after(const TreeChanges& changes);
+    // have changed and, on each, only the columns that can have changed. `changed`, when
+    // given, receives every node whose down, up or edge set changed or that was rewired
+    // (repeats possible).
+    void refresh_after(const TreeChanges& changes, std::vector<int>* changed = nullptr);
+
+    StateSet edge(int node, int column) const { return join(down_.of(node)[column], up.of(node)[column]); }
 
     StateMatrix up;
-    StateMatrix edge;
-    std::vector<std::vector<int>> changes;
+    std::vector<std::vector<EdgeChange>> changes;
 
 private:
     void refresh_node(int node);
+    void note_change(std::vector<EdgeChange>& list, int node, int above, int column) const;
+    void update_list(int node, int above, const std::vector<int>& columns);
     void mark_paths(const TreeChanges& tree_changes);
 
     const ParsimonyTree& tree_;

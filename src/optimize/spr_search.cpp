@@ -37,10 +37,13 @@ class SprSearch {
 public:
     SprSearch(ParsimonyTree& tree, StateMatrix& down, const std::vector<int>& weights, int radius)
         : tree_(tree), down_(down), weight_(weights), score_(weighted_sets()), sets_(tree_, down_),
-          moved_(tree.size()), mismatch_(down.width), radius_(radius) {}
+          moved_(tree.size()), mismatch_(down.width), radius_(radius), is_changed_(tree.size(), 0) {}
 
     long score() const { return score_; }
     bool improve(int pruned);
+    // Per node: whether it lies within `reach` branches of a node whose sets changed since the
+    // last call (every node when `reach` spans the tree); forgets those changes.
+    std::vector<char> near_changes(int reach);
 
 private:
     long weighted_sets();
@@ -50,8 +53,16 @@ private:
     void rank_positions(int pruned, long saving, std::array<Candidate, candidates_kept>& best);
     void walk(int start, int from, long saving, std::array<Candidate, candidates_kept>& best);
     void consider(long cost, int target, long saving, std::array<Candidate, candidates_kept>& best) const;
-    void cross(const std::vector<int>& columns, const StateSet* to);
-    const std::vector<int>& between(int v, int w) const { return tree_.parent[v] == w ? sets_.changes[v] : sets_.changes[w]; }
+    // Moves the walk from one end of a branch to the other: towards the upper end (the
+    // parent) when `upwards`.
+    void cross(const std::vector<EdgeChange>& branch, bool upwards);
+    void cross_between(int from, int to) {
+        if (tree_.parent[from] == to) cross(sets_.changes[from], true);
+        else cross(sets_.changes[to], false);
+    }
+    // The mismatches at `child`, one branch below the walk, the walk staying where it is: for
+    // a branch it will not go beyond.
+    long cost_below(int child) const;
 
     long detach(int pruned);
     long attach(int pruned, int junction, int target);
@@ -68,6 +79,9 @@ private:
     long mismatches_ = 0;
     const StateSet* pruned_sets_ = nullptr;
     int radius_;  // how many branches away from its place a subtree may move
+    std::vector<int> changed_;  // nodes whose sets a move changed since near_changes
+    std::vector<char> is_changed_;  // per node: in changed_
+    std::vector<int> fresh_;  // the nodes the last move changed, repeats possible
 };
 
 // Fills in the down sets; returns their weighted number of changes.
@@ -97,12 +111,22 @@ long SprSearch::removal_saving(int pruned) const {
     return saving;
 }
 
-void SprSearch::cross(const std::vector<int>& columns, const StateSet* to) {
-    for (int k : columns) {
-        const std::uint8_t now = disjoint(pruned_sets_[k], to[k]);
+void SprSearch::cross(const std::vector<EdgeChange>& branch, bool upwards) {
+    for (const EdgeChange& change : branch) {
+        const int k = change.column;
+        const std::uint8_t now = disjoint(pruned_sets_[k], upwards ? change.above : change.below);
         mismatches_ += cost(k, now) - cost(k, mismatch_[k]);
         mismatch_[k] = now;
     }
+}
+
+long SprSearch::cost_below(int child) const {
+    long total = mismatches_;
+    for (const EdgeChange& change : sets_.changes[child]) {
+        const int k = change.column;
+        total += cost(k, disjoint(pruned_sets_[k], change.below)) - cost(k, mismatch_[k]);
+    }
+    return total;
 }
 
 void SprSearch::consider(long cost, int target, long saving, std::array<Candidate, candidates_kept>& best) const {
@@ -131,16 +155,21 @@ void SprSearch::walk(int start, int from, long saving, std::array<Candidate, can
             const int node = frame.node;
             const int came_from = frame.from;
             stack.pop_back();
-            if (!stack.empty()) cross(between(node, came_from), sets_.edge.of(came_from));
+            if (!stack.empty()) cross_between(node, came_from);
             continue;
         }
         const int v = frame.node;
         const int which = frame.next++;
         const int w = which == 0 ? tree_.left[v] : which == 1 ? tree_.right[v] : tree_.parent[v];
         if (w <= 0 || w == frame.from) continue;
-        cross(between(v, w), sets_.edge.of(w));
+        const bool last = tree_.is_leaf(w) || static_cast<int>(stack.size()) >= radius_;
+        if (last && which < 2) {
+            consider(cost_below(w), w, saving, best);
+            continue;
+        }
+        cross_between(v, w);
         consider(mismatches_, w, saving, best);
-        if (tree_.is_leaf(w) || static_cast<int>(stack.size()) >= radius_) cross(between(v, w), sets_.edge.of(v));
+        if (last) cross_between(w, v);
         else stack.push_back({w, v, 0});
     }
 }
@@ -150,17 +179,16 @@ void SprSearch::rank_positions(int pruned, long saving, std::array<Candidate, ca
     const int q = tree_.sibling(pruned);
     const int g = tree_.parent[p];
     pruned_sets_ = down_.of(pruned);
-    const StateSet* edge_q = sets_.edge.of(q);
     mismatches_ = 0;
     for (int k = 0; k < down_.width; ++k) {
-        mismatch_[k] = disjoint(pruned_sets_[k], edge_q[k]);
+        mismatch_[k] = disjoint(pruned_sets_[k], sets_.edge(q, k));
         mismatches_ += cost(k, mismatch_[k]);
     }
     // q's own branch is where the subtree already hangs: only the branches beyond it count.
     if (!tree_.is_leaf(q)) walk(q, p, saving, best);
     if (g == 0) return;
-    cross(sets_.changes[q], sets_.edge.of(p));
-    cross(sets_.changes[p], sets_.edge.of(g));
+    cross(sets_.changes[q], true);
+    cross(sets_.changes[p], true);
     consider(mismatches_, g, saving, best);
     walk(g, p, saving, best);
 }
@@ -260,17 +288,21 @@ bool SprSearch::improve(int pruned) {
     best.fill({saving, -1});
     rank_positions(pruned, saving, best);
     const int q = tree_.sibling(pruned);
-    // Every ranked position is scored exactly; the subtree goes to the best one.
+    // Every ranked position is scored exactly, the subtree taken out once and put on each
+    // in turn; it goes back to its place, and then to the best position.
     long best_delta = 0;
     int best_target = -1;
-    for (const Candidate& candidate : best) {
-        if (candidate.target < 0) break;
-        const long delta = detach(pruned) + attach(pruned, p, candidate.target);
-        if (delta < best_delta) {
-            best_delta = delta;
-            best_target = candidate.target;
+    if (best.front().target >= 0) {
+        const long removed = detach(pruned);
+        for (const Candidate& candidate : best) {
+            if (candidate.target < 0) break;
+            const long delta = removed + attach(pruned, p, candidate.target);
+            if (delta < best_delta) {
+                best_delta = delta;
+                best_target = candidate.target;
+            }
+            detach(pruned);
         }
-        detach(pruned);
         attach(pruned, p, q);
     }
     if (best_target < 0) return false;
@@ -279,9 +311,42 @@ bool SprSearch::improve(int pruned) {
     score_ += detach(pruned) + attach(pruned, p, best_target);
     recording_ = false;
     record_rewired(pruned, best_target);
-    sets_.refresh_after(moved_);
+    sets_.refresh_after(moved_, &fresh_);
+    for (int node : fresh_) {
+        if (is_changed_[node]) continue;
+        is_changed_[node] = 1;
+        changed_.push_back(node);
+    }
+    fresh_.clear();
     moved_.clear();
     return true;
+}
+
+// A breadth-first walk over the tree's branches from every changed node at once.
+std::vector<char> SprSearch::near_changes(int reach) {
+    const int nodes = tree_.size();
+    std::vector<char> near(static_cast<std::size_t>(nodes), reach >= nodes ? 1 : 0);
+    if (reach < nodes) {
+        std::vector<int> distance(static_cast<std::size_t>(nodes), -1);
+        std::vector<int> queue;
+        for (int node : changed_) {
+            distance[node] = 0;
+            queue.push_back(node);
+        }
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const int node = queue[head];
+            near[node] = 1;
+            if (distance[node] == reach) continue;
+            for (int next : {tree_.left[node], tree_.right[node], tree_.parent[node]}) {
+                if (next < 0 || distance[next] >= 0) continue;
+                distance[next] = distance[node] + 1;
+                queue.push_back(next);
+            }
+        }
+    }
+    for (int node : changed_) is_changed_[node] = 0;
+    changed_.clear();
+    return near;
 }
 
 }  // namespace
@@ -294,9 +359,16 @@ SearchResult spr_search(ParsimonyTree& tree, StateMatrix& matrix, double seconds
     SearchResult result;
     {
         SprSearch search(tree, matrix, weights, radius);
+        // After the first round a subtree is tried again only where the tree around it (as far
+        // as it may move, and a branch more either way) changed in the round before: elsewhere
+        // its best position was already found. On a simulated set of 10,000 most of the later
+        // rounds' time went into subtrees far from every move.
+        const int reach = radius >= tree.size() ? radius : radius + 2;  // unbounded stays so
+        std::vector<char> retry(static_cast<std::size_t>(tree.size()), 1);
         while (!result.out_of_time) {
             long moves = 0;
             for (int node = 1; node < tree.size(); ++node) {
+                if (!retry[node]) continue;
                 if (clock::now() >= deadline) {
                     result.out_of_time = true;
                     break;
@@ -308,6 +380,7 @@ SearchResult spr_search(ParsimonyTree& tree, StateMatrix& matrix, double seconds
             ++result.rounds;
             result.moves += moves;
             if (moves == 0) break;
+            retry = search.near_changes(reach);
         }
     }
     const std::vector<int> order = tree.postorder();

@@ -55,7 +55,7 @@ void expect_same(const EdgeSets& kept, const EdgeSets& fresh, const std::vector<
         SCOPED_TRACE(node);
         for (int k = 0; k < width; ++k) {
             ASSERT_EQ(kept.up.of(node)[k], fresh.up.of(node)[k]) << "up, column " << k;
-            ASSERT_EQ(kept.edge.of(node)[k], fresh.edge.of(node)[k]) << "edge, column " << k;
+            ASSERT_EQ(kept.edge(node, k), fresh.edge(node, k)) << "edge, column " << k;
         }
         ASSERT_EQ(kept.changes[node], fresh.changes[node]);
     }
