@@ -171,6 +171,11 @@ OptionSpec threads_option() {
     return {'\0', "threads", "N", "use N threads (default: every core); the output is the same for every N"};
 }
 
+OptionSpec alignment_files_option() {
+    return {'\0', "no-alignment-files", nullptr,
+            "leave out KELDO_loci.txt and KELDO_Alignment.txt, which grow as genomes times columns"};
+}
+
 int thread_count_from(const std::string& text) {
     std::size_t used = 0;
     long long count = 0;

@@ -61,6 +61,9 @@ std::string help_text(const ProgramSpec& program);
 // The --threads option row, shared by keldo and keldo-tree.
 OptionSpec threads_option();
 
+// The --no-alignment-files option row, shared by keldo and keldo-tree.
+OptionSpec alignment_files_option();
+
 // The value of --threads: a whole number from 1 to 4096. Throws UsageError for any other.
 int thread_count_from(const std::string& text);
 

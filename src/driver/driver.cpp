@@ -55,8 +55,7 @@ std::vector<OptionSpec> keldo_options() {
         {'o', "out-dir", "DIR", "write the output files into DIR (created when missing)"},
         {'q', "quiet", nullptr, "no per-sequence lines, progress or warnings; errors are still shown"},
         threads_option(),
-        {'\0', "no-alignment-files", nullptr,
-         "leave out KELDO_loci.txt and KELDO_Alignment.txt, which grow as genomes times columns"},
+        alignment_files_option(),
         {'\0', "missing-as-n", nullptr, "mode v: positions no VCF record lists read N, not the reference's base"},
         {'\0', "major-fraction", "F", "mode v: a FORMAT AF/HF of at least F (0.5 < F <= 1) calls the ALT, between 1-F and F an IUPAC code"},
     };

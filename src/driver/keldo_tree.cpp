@@ -123,7 +123,7 @@ int keldo_tree_main(int argc, char** argv) {
     std::vector<OptionSpec> options = added_output_options(true);
     options.push_back({'\0', "add", "GENOMES", "place the genomes of this FASTA file, folder, VCF/BCF or HSD file into the tree"});
     options.push_back(threads_option());
-    options.push_back({'\0', "no-alignment-files", nullptr, "leave out KELDO_loci.txt and KELDO_Alignment.txt"});
+    options.push_back(alignment_files_option());
     for (const OptionSpec& row : optimize_options()) options.push_back(row);
     const ProgramSpec keldo_tree{"keldo-tree", usage, description, options, run};
     return run_program(keldo_tree, argc, argv);
