@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "align/word_code.h"
 
@@ -124,7 +125,35 @@ void LocalAlignment::BuildKeyIndex() {
             codeOf[k] = static_cast<unsigned short>(code);
         }
     }
+    MarkRepeatedKeys();
     keyIndexValid = true;
+}
+
+// Positions with equal seed keys share a hash slot: sorting each slot's positions by their
+// keys (word code, then the letters after the word) puts every repeated key next to its twins.
+void LocalAlignment::MarkRepeatedKeys() {
+    const unsigned int positions = lenA >= seedKeyLength ? lenA - seedKeyLength + 1 : 0;
+    unsigned char* repeated = repeatedKey.ensure(positions + 1);
+    std::fill(repeated, repeated + positions, static_cast<unsigned char>(0));
+    const unsigned int slots = 1u << keyBits;
+    struct Key {
+        unsigned int position;
+        unsigned short code;
+    };
+    auto compare = [this](const Key& x, const Key& y) {
+        if (x.code != y.code) return x.code < y.code ? -1 : 1;
+        return std::memcmp(seqA + x.position + wordLength, seqA + y.position + wordLength, seedKeyLength - wordLength);
+    };
+    std::vector<Key> members;
+    for (unsigned int slot = 0; slot < slots; ++slot) {
+        const unsigned int first = keyStart[slot], last = keyStart[slot + 1];
+        if (last - first < 2) continue;
+        members.clear();
+        for (unsigned int k = first; k < last; ++k) members.push_back({keyPositions[k], keyCodes[k]});
+        std::sort(members.begin(), members.end(), [&](const Key& x, const Key& y) { return compare(x, y) < 0; });
+        for (std::size_t k = 1; k < members.size(); ++k)
+            if (compare(members[k - 1], members[k]) == 0) repeated[members[k - 1].position] = repeated[members[k].position] = 1;
+    }
 }
 
 bool LocalAlignment::IndexHolds(const char* a, unsigned int length) const {
@@ -181,7 +210,18 @@ inline void LocalAlignment::TryCandidate(unsigned int startA, unsigned int start
     // The chain takes the node over and frees it with its others.
     auto* kept = new LocalFragmentNode(candidate.startA, candidate.startB, candidate.length, nullptr);  // NOLINT(cppcoreguidelines-owning-memory)
     chain->insert(kept);
-    if (indexed) diagonalEnd[kept->startA - kept->startB + lenB - 1] = kept->startA + kept->length;
+    if (!indexed) return;
+    diagonalEnd[kept->startA - kept->startB + lenB - 1] = kept->startA + kept->length;
+    if (kept->startB + kept->length > coverEndB) {
+        coverStartA = kept->startA;
+        coverStartB = kept->startB;
+        coverEndB = kept->startB + kept->length;
+    }
+}
+
+bool LocalAlignment::CoveredByUniqueKey(unsigned int startB) const {
+    return startB >= coverStartB && startB + seedKeyLength <= coverEndB &&
+           repeatedKey[coverStartA + (startB - coverStartB)] == 0;
 }
 
 void LocalAlignment::LocalAlign(const char* a, const char* b, int lengthA, int lengthB, LocalFragmentChain* fragments) {
@@ -200,7 +240,11 @@ void LocalAlignment::LocalAlign(const char* a, const char* b, int lengthA, int l
 
     // Fragments already in the chain are not ordered by diagonal: test against them by scan.
     const bool indexed = chain->head == nullptr;
-    if (indexed) diagonalEnd.ensure_zeroed(static_cast<std::size_t>(lenA) + lenB);
+    if (indexed) {
+        diagonalEnd.ensure_zeroed(static_cast<std::size_t>(lenA) + lenB);
+        if (!keyIndexValid) BuildKeyIndex();
+    }
+    coverStartA = coverStartB = coverEndB = 0;
 
     const unsigned int windows = lenB - wordLength + 1;
     ComputeWordCodes(seqB, windows);
@@ -213,6 +257,7 @@ void LocalAlignment::LocalAlign(const char* a, const char* b, int lengthA, int l
     for (unsigned int j = 0; j < windows; ++j) {
         if (j + startAhead < windows) __builtin_prefetch(start + codes[j + startAhead]);
         if (j + positionsAhead < windows) __builtin_prefetch(positionOf + start[codes[j + positionsAhead]]);
+        if (indexed && CoveredByUniqueKey(j)) continue;
         const unsigned int code = codes[j];
         const unsigned int first = start[code], last = start[code + 1];
         if (last - first <= largeWordBucket) {

@@ -93,9 +93,23 @@ private:
     GrowBuffer<unsigned short> keyCodes;
     GrowBuffer<unsigned int> keySlots;  // slot of every position while the index is built
     bool keyIndexValid = false;
+    // By position p of the indexed A (p + seedKeyLength <= lenA): 1 when the seed key at p (the
+    // word's code and the letters after it) is also the key of another position of A. Built
+    // with the key index.
+    GrowBuffer<unsigned char> repeatedKey;
+    // The fragment found so far in this search that reaches furthest in B. A window of B whose
+    // seed key lies inside it has the key of the fragment's position in A (a fragment's word
+    // matches by code, the rest letter for letter); when no other position of A has that key,
+    // no other candidate of the window can reach `threshold`, and the candidate on the
+    // fragment's own diagonal lies inside the fragment: the window is passed over.
+    unsigned int coverStartA = 0;
+    unsigned int coverStartB = 0;
+    unsigned int coverEndB = 0;
 
     static unsigned int KeySlot(unsigned int code, const char* word, unsigned int bits);
     void BuildKeyIndex();
+    void MarkRepeatedKeys();
+    bool CoveredByUniqueKey(unsigned int startB) const;
     void TryCandidate(unsigned int startA, unsigned int startB, bool indexed);
     void ComputeWordCodes(const char* s, unsigned int windows);
     bool IndexHolds(const char* a, unsigned int length) const;

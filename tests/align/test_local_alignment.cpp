@@ -243,7 +243,8 @@ TEST(LocalAlignment, ReusedIndexFollowsChangesOfA) {
 
 // Inputs where most words of A share one code (lower case, N runs, mixed case, low-complexity
 // repeats) make the finder look candidates up by their whole seed key instead of scanning the
-// word bucket; the fragments, their lengths and their order must stay those of the plain scan,
+// word bucket, and keys that occur twice in A keep it from passing over windows inside a found
+// fragment; the fragments, their lengths and their order must stay those of the plain scan,
 // also near the ends of A and B, for lengths around a word and a fragment, with fragments
 // already in the chain, and with the key index reused for a second B.
 TEST(LocalAlignment, FrequentWordsGiveThePlainScanFragments) {
@@ -286,6 +287,12 @@ TEST(LocalAlignment, FrequentWordsGiveThePlainScanFragments) {
          "AT"},
         {"A runs", [&](size_t n) { return withRuns(draw(n, "ACGT"), 'A'); }, "ACGT"},
         {"random", [&](size_t n) { return draw(n, "ACGT"); }, "ACGT"},
+        {"a stretch of 30 twice",
+         [&](size_t n) {
+             std::string s = draw(n, "ACGT");
+             return s + s.substr(n / 3, 30) + draw(n / 4, "ACGT");
+         },
+         "ACGT"},
         {"lower case and symbols", [&](size_t n) { return draw(n, "acgtn-N"); }, "acgtn-N"},
     };
     const size_t shortLengths[] = {7, 8, 9, 19, 20, 21, 22, 28};
