@@ -56,7 +56,8 @@ struct RowConstants {
 // One pass does both steps of the scalar row: the diagonal and DEL scores of eight columns
 // from the row above, then the INS run across them as a prefix maximum inside the vector
 // (three shift-and-max steps) joined to the run carried in from the columns before.
-__attribute__((target("avx2"))) void affine_row_avx2(const int* up, const int* delUp, int* row, int* del,
+template <bool StoreIns>
+__attribute__((target("avx2"))) void affine_row_avx2(const int* up, const int* delUp, int* row, int* del, int* ins,
                                                       int insAtZero, char ai, const char* b, int m) {
     const RowConstants k(ai);
     __m256i shift = k.firstShift;  // j * gapc
@@ -77,6 +78,7 @@ __attribute__((target("avx2"))) void affine_row_avx2(const int* up, const int* d
         const __m256i open = k.prefix_max(_mm256_sub_epi32(_mm256_add_epi32(left, k.gapOpen), shift));
         run = _mm256_max_epi32(open, _mm256_permutevar8x32_epi32(run, k.last));
         const __m256i insertion = _mm256_add_epi32(run, shift);
+        if constexpr (StoreIns) _mm256_storeu_si256(reinterpret_cast<__m256i*>(ins + j), insertion);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + j), _mm256_max_epi32(before, insertion));
         leftBefore = before;
         shift = _mm256_add_epi32(shift, k.blockShift);
@@ -94,6 +96,7 @@ __attribute__((target("avx2"))) void affine_row_avx2(const int* up, const int* d
         const int open = left + gaps - j * gapc;
         shiftedRun = shiftedRun > open ? shiftedRun : open;
         const int insertion = shiftedRun + j * gapc;
+        if constexpr (StoreIns) ins[j] = insertion;
         row[j] = before > insertion ? before : insertion;
         left = before;
     }
@@ -191,11 +194,22 @@ bool AffineRowFastIsVector() {
 void AffineRowFast(const int* up, const int* delUp, int* row, int* del, int insAtZero, char ai, const char* b, int m) {
 #ifdef KELDO_AFFINE_ROW_AVX2
     if (has_avx2()) {
-        affine_row_avx2(up, delUp, row, del, insAtZero, ai, b, m);
+        affine_row_avx2<false>(up, delUp, row, del, nullptr, insAtZero, ai, b, m);
         return;
     }
 #endif
     AffineRow<false>(up, delUp, row, del, nullptr, insAtZero, ai, b, m);
+}
+
+void AffineRowFastStoringIns(const int* up, const int* delUp, int* row, int* del, int* ins, int insAtZero, char ai,
+                             const char* b, int m) {
+#ifdef KELDO_AFFINE_ROW_AVX2
+    if (has_avx2()) {
+        affine_row_avx2<true>(up, delUp, row, del, ins, insAtZero, ai, b, m);
+        return;
+    }
+#endif
+    AffineRow<true>(up, delUp, row, del, ins, insAtZero, ai, b, m);
 }
 
 void TracedRowVector(int* best, int* del, unsigned char* cell, int diagonalAtZero, char ai, const char* b, int m) {

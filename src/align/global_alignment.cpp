@@ -1,6 +1,6 @@
 #include "align/global_alignment.h"
 
-#include "align/affine_row.h"
+#include "align/affine_row_fast.h"
 #include "align/scoring.h"
 #include "align/which_max.h"
 
@@ -39,7 +39,7 @@ void GlobalAlignment::Fill(const char* a, const char* b, int n, int m) {
     for (int j = 1; j <= m; ++j) score[0][j] = delscore[0][j] = gaps + (j - 1) * gapc;
 
     for (int i = 1; i <= n; ++i)
-        AffineRow<true>(score[i - 1], delscore[i - 1], score[i], delscore[i], insscore[i], insscore[i][0], a[i - 1], b, m);
+        AffineRowFastStoringIns(score[i - 1], delscore[i - 1], score[i], delscore[i], insscore[i], insscore[i][0], a[i - 1], b, m);
 }
 
 // Walks back from (n, m). A gap run only ends where the score matrix shows its opening

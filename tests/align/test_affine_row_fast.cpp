@@ -1,5 +1,5 @@
-// The vector row of the long-stretch aligner against the plain row it replaces: every value
-// must be the same, so the aligner splits and scripts exactly as before.
+// The vector rows of the aligners against the plain rows they replace: every value must be
+// the same, so the aligners split and script exactly as before.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,17 @@ TEST(AffineRowFast, SameValuesAsThePlainRow) {
         AffineRowFast(above.best.data(), fastDel.data(), fastRow.data(), fastDel.data(), insAtZero, ai, b.data(), m);
         ASSERT_EQ(fastRow, plainRow) << "round " << round << " m " << m;
         ASSERT_EQ(fastDel, plainDel) << "round " << round << " m " << m;
+
+        // The variant of the stretches between anchors keeps every INS score as well.
+        std::vector<int> plainIns(m + 1), storedRow(m + 1), storedDel(m + 1), storedIns(m + 1);
+        plainRow[0] = storedRow[0] = rowStart;
+        AffineRow<true>(above.best.data(), above.del.data(), plainRow.data(), plainDel.data(), plainIns.data(), insAtZero,
+                        ai, b.data(), m);
+        AffineRowFastStoringIns(above.best.data(), above.del.data(), storedRow.data(), storedDel.data(), storedIns.data(),
+                                insAtZero, ai, b.data(), m);
+        ASSERT_EQ(storedRow, plainRow) << "round " << round << " m " << m;
+        ASSERT_EQ(std::vector<int>(storedDel.begin() + 1, storedDel.end()), std::vector<int>(plainDel.begin() + 1, plainDel.end()));
+        ASSERT_EQ(std::vector<int>(storedIns.begin() + 1, storedIns.end()), std::vector<int>(plainIns.begin() + 1, plainIns.end()));
     }
 }
 
