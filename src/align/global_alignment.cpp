@@ -20,12 +20,44 @@ void GlobalAlignment::GlobalAlign(const char* a, const char* b, int n, int m, Fr
         if (m > 0) chain->insert(INS, m);
         return;
     }
+    if (n == m && DiagonalWins(a, b, n)) {
+        ScriptDiagonal(a, b, n, chain);
+        return;
+    }
     if (n > capacity || m > capacity) {
         large->Align(a, b, n, m, chain);
         return;
     }
     Fill(a, b, n, m);
     Traceback(a, b, n, m, chain);
+}
+
+// Two stretches of equal length: over their first i letters, an alignment with a gap has a
+// DEL and an INS column, so it scores at most (i - 1) matches plus two gap openings, while
+// the gapless one loses (match - mismatch) per differing column. With few enough
+// differences the gapless move beats both gap moves strictly in every cell of the diagonal,
+// so the traceback follows the diagonal all the way: its script is written without filling
+// the matrices.
+bool GlobalAlignment::DiagonalWins(const char* a, const char* b, int n) {
+    int differences = 0;
+    for (int i = 0; i < n; ++i) {
+        if (a[i] == b[i]) continue;
+        if ((++differences) * (match - mismatch) >= match - 2 * gaps) return false;
+    }
+    return true;
+}
+
+// The runs the traceback makes on the diagonal, from the last column back to the first.
+void GlobalAlignment::ScriptDiagonal(const char* a, const char* b, int n, FragmentChain* chain) {
+    int previous = -1;
+    for (int i = n - 1; i >= 0; --i) {
+        const int kind = a[i] == b[i] ? BLK : POI;
+        if (kind == previous)
+            ++chain->head->length;
+        else
+            chain->insert(kind, 1);
+        previous = kind;
+    }
 }
 
 // Fills rows 0..n and columns 0..m of the three matrices. The edge cells of the gap

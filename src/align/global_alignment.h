@@ -30,6 +30,8 @@ public:
 private:
     std::unique_ptr<LinearSpaceAlignment> large;  // stretches beyond `capacity`
 
+    static bool DiagonalWins(const char* a, const char* b, int n);
+    static void ScriptDiagonal(const char* a, const char* b, int n, FragmentChain* chain);
     void Fill(const char* a, const char* b, int n, int m);
     void Traceback(const char* a, const char* b, int n, int m, FragmentChain* chain) const;
 };

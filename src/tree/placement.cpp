@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "tree/familytree.h"
@@ -119,12 +120,22 @@ void attach_below_root(familytree& tree, phylonode* root, int index) {
     tree.placement_index.reset();  // made with the first search, once the root has a child
 }
 
+// A node's sequence from its parent's: the parent's letters with the node's markers on top.
+// As in get_sequence, the first marker of a site in the list decides its letter, so the
+// markers are applied from the last to the first.
+void sequence_below(const familytree& tree, const phylonode* node, const char* parent_seq, char* out) {
+    std::memcpy(out, parent_seq, static_cast<std::size_t>(tree.ncol) + 1);
+    std::vector<const marker*> markers;
+    for (const marker* m = node->markers->next; m != nullptr; m = m->next) markers.push_back(m);
+    for (auto m = markers.rbegin(); m != markers.rend(); ++m) out[tree.frame.pos_id[(*m)->site]] = (*m)->to;
+}
+
 // General case: a new inner node on the branch above `best` becomes the common ancestor of
 // best and the new leaf; the three branches that meet there are recomputed column by column.
 void attach_beside(familytree& tree, phylonode* best, int index) {
     phylonode* parent = best->parent;
-    tree.get_sequence(best, tree.frame.node_seq.get());
     tree.get_sequence(parent, tree.frame.parent_seq.get());
+    sequence_below(tree, best, tree.frame.parent_seq.get(), tree.frame.node_seq.get());
 
     phylonode* inner = tree.new_node(-1);
     phylonode* leaf = tree.new_node(index);

@@ -171,8 +171,8 @@ TEST(GlobalAlign, ScoreBelowTheOptimumOnlyInsideGapRuns) {
 
 TEST(GlobalAlign, MatrixCellsOfTheWorkedExamples) {
     GlobalAlignment& aligner = Aligner();
-    Align("ACGT", "ACGT");
-    EXPECT_EQ(aligner.score[4][4], 20);
+    Align("ACGTA", "ACGT");
+    EXPECT_EQ(aligner.score[5][4], 14);
     Align("TTTTTT", "AAAA");
     EXPECT_EQ(aligner.score[6][4], -7);
     Align("TTCGA", "TGAC");
@@ -181,6 +181,32 @@ TEST(GlobalAlign, MatrixCellsOfTheWorkedExamples) {
     EXPECT_EQ(aligner.score[3][4], -3);
     // An insertion after a leading deletion along the first column goes on at gapc.
     EXPECT_EQ(aligner.insscore[3][1], gaps + 2 * gapc + gapc);
+}
+
+// Stretches of equal length with up to three differing columns are scripted without the
+// matrices, as the gapless diagonal; four differences take the matrices again. Either way the
+// script must reach the optimum, with every run ending on an optimal move, also in
+// homopolymers and repeats where a shifted alignment matches as many letters.
+TEST(GlobalAlign, FewDifferencesOfEqualLengthsStayOnTheDiagonal) {
+    std::mt19937 rng(41);
+    const std::string alphabets[] = {"ACGT", "A", "AC", "ACGTN"};
+    for (int round = 0; round < 400; ++round) {
+        const std::string& alphabet = alphabets[round % 4];
+        const size_t length = std::uniform_int_distribution<size_t>(1, 60)(rng);
+        const std::string a = random_sequence(rng, length, alphabet);
+        std::string b = a;
+        const int differences = round % 5;
+        for (int k = 0; k < differences; ++k) {
+            const size_t at = std::uniform_int_distribution<size_t>(0, length - 1)(rng);
+            b[at] = b[at] == 'G' ? 'T' : 'G';
+        }
+        const Runs runs = Align(a, b);
+        ASSERT_TRUE(IsCompleteScript(a, b, runs)) << a << " with " << b;
+        EXPECT_EQ(ScoreOf(a, b, runs), OptimalScore(a, b)) << a << " with " << b;
+        EXPECT_TRUE(LossOnlyInsideGapRuns(a, b, runs)) << a << " with " << b;
+        if (differences > 3) continue;
+        for (const auto& [kind, columns] : runs) EXPECT_TRUE(kind == BLK || kind == POI) << a << " with " << b;
+    }
 }
 
 TEST(GlobalAlign, RunsGoInFrontOfAnExistingChain) {
