@@ -189,7 +189,7 @@ void attach_beside(familytree& tree, phylonode* best, int index) {
 
 phylonode* find_best_node(familytree& tree) {
     if (tree.top.lchild == nullptr) throw std::logic_error("the placement search needs a tree with a root");
-    if (tree.placement_index == nullptr || !tree.placement_index->indexes(tree))
+    if (tree.placement_index == nullptr || !tree.placement_index->indexes(tree) || tree.placement_index->outgrown())
         tree.placement_index = std::make_unique<PlacementIndex>(tree);
     return tree.placement_index->best_node(tree);
 }

@@ -1,5 +1,6 @@
 #include "tree/placement_index.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -24,25 +25,106 @@ bool same_eight_letters(const char* a, const char* b) {
 
 PlacementIndex::PlacementIndex(const familytree& tree) : root_(tree.top.lchild) {
     correction_steps_.assign(1, 0);  // one step past the last position
-    // Pre-order, each node with the sum of what its ancestors' markers add below them.
-    std::vector<std::pair<phylonode*, std::int64_t>> pending{{tree.top.lchild, 0}};
+    // Handles in pre-order, each node's markers listed by site.
+    std::vector<phylonode*> pending{tree.top.lchild};
     while (!pending.empty()) {
-        auto [node, inherited] = pending.back();
+        phylonode* node = pending.back();
         pending.pop_back();
-        Effect effect = branch_effect(tree, node);
-        new_handle(node, static_cast<int>(keys_.size()), inherited + effect.own);
+        new_handle(node, static_cast<int>(keys_.size()), 0);
         index_markers(tree, node);
-        if (node->rchild != nullptr) pending.emplace_back(node->rchild, inherited + effect.below);
-        if (node->lchild != nullptr) pending.emplace_back(node->lchild, inherited + effect.below);
+        if (node->rchild != nullptr) pending.push_back(node->rchild);
+        if (node->lchild != nullptr) pending.push_back(node->lchild);
     }
     root_handle_ = root_->search_handle;
     // Handles follow pre-order here, so a backward pass meets the children before the parent.
+    std::vector<int> leaves(node_of_.size(), 0);
     for (int h = static_cast<int>(node_of_.size()) - 1; h >= 0; --h) {
         const phylonode* node = node_of_[h];
         subtree_size_[h] = 1;
-        for (const phylonode* child : {node->lchild, node->rchild})
-            if (child != nullptr) subtree_size_[h] += subtree_size_[child->search_handle];
+        for (const phylonode* child : {node->lchild, node->rchild}) {
+            if (child == nullptr) continue;
+            subtree_size_[h] += subtree_size_[child->search_handle];
+            leaves[h] += leaves[child->search_handle];
+        }
+        if (leaves[h] == 0) leaves[h] = 1;
     }
+    choose_base_letters(tree, leaves);
+    make_keys(tree);
+    built_nodes_ = node_of_.size();
+}
+
+// At each site, a leaf has the letter of the nearest marker of the site on its way up, or the
+// root's letter below none. In pre-order the markers of a site nest like their subtrees: the
+// nearest enclosing marker of each one is on a stack, and takes its leaves off its own.
+void PlacementIndex::choose_base_letters(const familytree& tree, const std::vector<int>& leaves) {
+    base_by_site_.assign(site_markers_.size(), 0);
+    std::vector<SiteMarker> markers;
+    std::vector<int> own;
+    std::vector<int> enclosing;
+    std::vector<std::pair<char, long>> letters;
+    for (std::size_t site = 0; site < site_markers_.size(); ++site) {
+        if (site_markers_[site].empty()) continue;
+        markers = site_markers_[site];
+        std::sort(markers.begin(), markers.end(),
+                  [](const SiteMarker& x, const SiteMarker& y) { return x.handle < y.handle; });
+        own.assign(markers.size(), 0);
+        enclosing.clear();
+        long outside = leaves[root_handle_];
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            const int h = markers[i].handle;
+            while (!enclosing.empty()) {
+                const int top = markers[enclosing.back()].handle;
+                if (h < top + subtree_size_[top]) break;
+                enclosing.pop_back();
+            }
+            own[i] = leaves[h];
+            if (enclosing.empty())
+                outside -= leaves[h];
+            else
+                own[enclosing.back()] -= leaves[h];
+            enclosing.push_back(static_cast<int>(i));
+        }
+        const char root_letter = tree.frame.root_seq[tree.frame.pos_id[site]];
+        letters.assign(1, {root_letter, outside});
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            auto same = std::find_if(letters.begin(), letters.end(), [&](const auto& l) { return l.first == markers[i].to; });
+            if (same == letters.end())
+                letters.emplace_back(markers[i].to, own[i]);
+            else
+                same->second += own[i];
+        }
+        auto most = letters.begin();  // the root's letter unless another has more leaves
+        for (auto l = letters.begin(); l != letters.end(); ++l)
+            if (l->second > most->second) most = l;
+        if (most->first != root_letter) base_by_site_[site] = most->first;
+    }
+}
+
+// Handles follow pre-order here, so a node's parent has its key before the node.
+void PlacementIndex::make_keys(const familytree& tree) {
+    std::vector<std::int64_t> below(node_of_.size(), 0);
+    for (std::size_t h = 0; h < node_of_.size(); ++h) {
+        const phylonode* node = node_of_[h];
+        const std::int64_t inherited = node == root_ ? 0 : below[node->parent->search_handle];
+        const Effect effect = branch_effect(tree, node);
+        keys_[h] = inherited + effect.own;
+        below[h] = inherited + effect.below;
+    }
+}
+
+char PlacementIndex::base_letter(const familytree& tree, int site) const {
+    if (site < static_cast<int>(base_by_site_.size()) && base_by_site_[site] != 0) return base_by_site_[site];
+    return tree.frame.root_seq[tree.frame.pos_id[site]];
+}
+
+const char* PlacementIndex::base_text(const familytree& tree) {
+    if (base_text_columns_ != tree.ncol) {
+        base_text_.resize(static_cast<std::size_t>(tree.ncol) + 1);
+        for (int c = 0; c < tree.ncol; ++c) base_text_[c] = base_letter(tree, tree.frame.loci_id[c]);
+        base_text_[tree.ncol] = '\0';
+        base_text_columns_ = tree.ncol;
+    }
+    return base_text_.data();
 }
 
 bool PlacementIndex::indexes(const familytree& tree) const {
@@ -66,14 +148,14 @@ PlacementIndex::Effect PlacementIndex::effect_of(bool at_root, char from, char t
     return effect;
 }
 
-// What a node's markers add for a sequence equal to the root sequence.
+// What a node's markers add for the base sequence.
 PlacementIndex::Effect PlacementIndex::branch_effect(const familytree& tree, const phylonode* node) const {
     Effect total;
     const bool at_root = node == root_;
     for (const marker* m = node->markers->next; m != nullptr; m = m->next) {
         int weight = tree.frame.site_weight[m->site];
         if (weight == 0) continue;
-        Effect e = effect_of(at_root, m->from, m->to, tree.frame.root_seq[tree.frame.pos_id[m->site]], weight);
+        Effect e = effect_of(at_root, m->from, m->to, base_letter(tree, m->site), weight);
         total.own += e.own;
         total.below += e.below;
     }
@@ -127,23 +209,23 @@ int PlacementIndex::new_handle(phylonode* node, int position, std::int64_t key) 
 
 phylonode* PlacementIndex::best_node(const familytree& tree) {
     const char* seq = tree.frame.new_seq.get();
-    const char* root = tree.frame.root_seq.get();
+    const char* base = base_text(tree);
     const int ncol = tree.ncol;
     for (int c = 0; c < ncol; ++c) {
-        // Most columns agree with the root: a word of them is passed over with one test.
-        if (c + 8 <= ncol && same_eight_letters(seq + c, root + c)) {
+        // Most columns agree with the base: a word of them is passed over with one test.
+        if (c + 8 <= ncol && same_eight_letters(seq + c, base + c)) {
             c += 7;
             continue;
         }
-        if (seq[c] == root[c]) continue;
+        if (seq[c] == base[c]) continue;
         int site = tree.frame.loci_id[c];
         if (site >= static_cast<int>(site_markers_.size())) continue;
         int weight = tree.frame.site_weight[site];
         for (const SiteMarker& m : site_markers_[site]) {
             const bool at_root = m.handle == root_handle_;
             const Effect now = effect_of(at_root, m.from, m.to, seq[c], weight);
-            const Effect base = effect_of(at_root, m.from, m.to, root[c], weight);
-            add_correction(m.handle, {now.own - base.own, now.below - base.below});
+            const Effect made = effect_of(at_root, m.from, m.to, base[c], weight);
+            add_correction(m.handle, {now.own - made.own, now.below - made.below});
         }
     }
     return node_of_[corrected_min()];

@@ -13,14 +13,22 @@ class phylonode;
 // root, and each marker adds a constant to the node that carries it and another to every node
 // below it, depending only on whether the new sequence's letter at the marker's site equals
 // the marker's `from` or `to`. The index keeps, in pre-order, the keys the tree's nodes would
-// have for a sequence equal to the root sequence; for a real sequence only the markers at
-// sites where it differs from the root change, so the search adds their corrections to the
-// subtrees concerned and reads the first smallest corrected key, leaving the keys as they are.
+// have for a base sequence (below); for a real sequence only the markers at sites where it
+// differs from the base change, so the search adds their corrections to the subtrees
+// concerned and reads the first smallest corrected key, leaving the keys as they are.
 // The keys are one flat array in pre-order: the search is a single pass over it with a running
 // correction, and an insertion moves the keys behind it. Both cost a few nanoseconds per node,
 // far less than following the tree's nodes and markers through memory.
+// The corrections cost a step per marker at every site where the sequence differs from the
+// sequence the keys were made for, and a site that changed many times in the tree carries
+// many markers. So the keys are made for a base sequence that holds, at each site with
+// markers, the letter most leaves have there (the root's letter on a tie): a new sequence
+// then differs from it at fewer and lighter sites than from the root. The corrected keys
+// are the same whatever the base, so the base decides the work, never the node found.
 // Sites of weight 0 carry no score and are left out. The index must follow every change of
 // the tree: placement reports its splits; anything else that changes the tree drops it.
+// Once the tree has doubled since the index was made, a new one is worth its making: its
+// base follows the letters of the grown tree, and its handles follow pre-order again.
 class PlacementIndex {
 public:
     // Indexes the tree as it stands (it must have a root).
@@ -28,6 +36,8 @@ public:
 
     // Whether the index was built for this tree's current root.
     bool indexes(const familytree& tree) const;
+    // Whether the tree has grown to twice the nodes it had when the index was made.
+    bool outgrown() const { return node_of_.size() >= 2 * built_nodes_; }
     // The first node in pre-order with the lowest score for the merged sequence in new_seq.
     phylonode* best_node(const familytree& tree);
     // Before the markers of `node` are rebuilt: takes them out of the index.
@@ -57,10 +67,20 @@ private:
     std::vector<std::vector<SiteMarker>> site_markers_;  // by site id, weighted sites only
     // Scratch of a search, zero outside it: by position, the change of the correction there.
     std::vector<std::int64_t> correction_steps_;
+    // By site id: the base letter where it is not the root's (0 where it is).
+    std::vector<char> base_by_site_;
+    // The base letter of every frame column, remade when the frame has grown.
+    std::vector<char> base_text_;
+    int base_text_columns_ = -1;
+    std::size_t built_nodes_ = 0;
     const phylonode* root_ = nullptr;
     int root_handle_ = -1;
 
     static Effect effect_of(bool at_root, char from, char to, char state, int weight);
+    char base_letter(const familytree& tree, int site) const;
+    const char* base_text(const familytree& tree);
+    void choose_base_letters(const familytree& tree, const std::vector<int>& leaves);
+    void make_keys(const familytree& tree);
     Effect branch_effect(const familytree& tree, const phylonode* node) const;
     void apply(int handle, Effect effect, int sign);
     void index_markers(const familytree& tree, const phylonode* node);
