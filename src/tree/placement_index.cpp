@@ -30,7 +30,10 @@ PlacementIndex::PlacementIndex(const familytree& tree) : root_(tree.top.lchild) 
     while (!pending.empty()) {
         phylonode* node = pending.back();
         pending.pop_back();
-        new_handle(node, static_cast<int>(keys_.size()), 0);
+        const int handle = new_handle(node);
+        position_of_[handle] = static_cast<int>(keys_.size());
+        keys_.push_back(0);
+        handle_at_.push_back(handle);
         index_markers(tree, node);
         if (node->rchild != nullptr) pending.push_back(node->rchild);
         if (node->lchild != nullptr) pending.push_back(node->lchild);
@@ -193,18 +196,32 @@ void PlacementIndex::forget_markers(const phylonode* node) {
     }
 }
 
-// Puts a new node's key at `position`; the nodes from there on move one place back.
-int PlacementIndex::new_handle(phylonode* node, int position, std::int64_t key) {
+// Gives a node its handle; the caller gives it its key and place in pre-order.
+int PlacementIndex::new_handle(phylonode* node) {
     const int handle = static_cast<int>(node_of_.size());
-    keys_.insert(keys_.begin() + position, key);
-    handle_at_.insert(handle_at_.begin() + position, handle);
-    position_of_.push_back(position);
-    for (int p = position + 1; p < static_cast<int>(handle_at_.size()); ++p) position_of_[handle_at_[p]] = p;
+    position_of_.push_back(-1);
     correction_steps_.push_back(0);
     node->search_handle = handle;
     node_of_.push_back(node);
     subtree_size_.push_back(1);
     return handle;
+}
+
+// Puts two new nodes with the same key at the positions `first` < `second` they will have;
+// the nodes between them move one place back, those behind the second two places, in one
+// pass over the arrays.
+void PlacementIndex::insert_pair(int first, int first_handle, int second, int second_handle, std::int64_t key) {
+    const int count = static_cast<int>(keys_.size());
+    keys_.resize(count + 2);
+    handle_at_.resize(count + 2);
+    std::move_backward(keys_.begin() + (second - 1), keys_.begin() + count, keys_.end());
+    std::move_backward(keys_.begin() + first, keys_.begin() + (second - 1), keys_.begin() + second);
+    std::move_backward(handle_at_.begin() + (second - 1), handle_at_.begin() + count, handle_at_.end());
+    std::move_backward(handle_at_.begin() + first, handle_at_.begin() + (second - 1), handle_at_.begin() + second);
+    keys_[first] = keys_[second] = key;
+    handle_at_[first] = first_handle;
+    handle_at_[second] = second_handle;
+    for (int p = first; p < count + 2; ++p) position_of_[handle_at_[p]] = p;
 }
 
 phylonode* PlacementIndex::best_node(const familytree& tree) {
@@ -274,10 +291,15 @@ void PlacementIndex::add_split(const familytree& tree, phylonode* node) {
     const int position = position_of_[handle];
     const std::int64_t start = keys_[position];
     const int size = subtree_size_[handle];
-    int inner_handle = new_handle(inner, position, start);
-    new_handle(leaf, inner->lchild == node ? position + 1 + size : position + 1, start);
+    const int inner_handle = new_handle(inner);
+    const int leaf_handle = new_handle(leaf);
+    insert_pair(position, inner_handle, inner->lchild == node ? position + 1 + size : position + 1, leaf_handle, start);
     subtree_size_[inner_handle] = size + 2;
-    for (const phylonode* up = inner->parent; up != nullptr; up = up->parent) subtree_size_[up->search_handle] += 2;
+    // The root may hang below the tree's top node, which the index does not hold.
+    for (const phylonode* up = inner->parent;; up = up->parent) {
+        subtree_size_[up->search_handle] += 2;
+        if (up == root_) break;
+    }
     for (phylonode* changed : {inner, node, leaf}) {
         apply(changed->search_handle, branch_effect(tree, changed), 1);
         index_markers(tree, changed);

@@ -85,7 +85,8 @@ private:
     void apply(int handle, Effect effect, int sign);
     void index_markers(const familytree& tree, const phylonode* node);
     void forget_markers(const phylonode* node);
-    int new_handle(phylonode* node, int position, std::int64_t key);
+    int new_handle(phylonode* node);
+    void insert_pair(int first, int first_handle, int second, int second_handle, std::int64_t key);
     void add_to_keys(int first, int end, std::int64_t delta);
     void add_correction(int handle, Effect correction);
     int corrected_min();
