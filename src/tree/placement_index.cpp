@@ -31,7 +31,7 @@ PlacementIndex::PlacementIndex(const familytree& tree) : root_(tree.top.lchild) 
         phylonode* node = pending.back();
         pending.pop_back();
         const int handle = new_handle(node);
-        position_of_[handle] = static_cast<int>(keys_.size());
+        span_[handle].position = static_cast<int>(keys_.size());
         keys_.push_back(0);
         handle_at_.push_back(handle);
         index_markers(tree, node);
@@ -43,10 +43,10 @@ PlacementIndex::PlacementIndex(const familytree& tree) : root_(tree.top.lchild) 
     std::vector<int> leaves(node_of_.size(), 0);
     for (int h = static_cast<int>(node_of_.size()) - 1; h >= 0; --h) {
         const phylonode* node = node_of_[h];
-        subtree_size_[h] = 1;
+        span_[h].size = 1;
         for (const phylonode* child : {node->lchild, node->rchild}) {
             if (child == nullptr) continue;
-            subtree_size_[h] += subtree_size_[child->search_handle];
+            span_[h].size += span_[child->search_handle].size;
             leaves[h] += leaves[child->search_handle];
         }
         if (leaves[h] == 0) leaves[h] = 1;
@@ -77,7 +77,7 @@ void PlacementIndex::choose_base_letters(const familytree& tree, const std::vect
             const int h = markers[i].handle;
             while (!enclosing.empty()) {
                 const int top = markers[enclosing.back()].handle;
-                if (h < top + subtree_size_[top]) break;
+                if (h < top + span_[top].size) break;
                 enclosing.pop_back();
             }
             own[i] = leaves[h];
@@ -170,9 +170,9 @@ void PlacementIndex::add_to_keys(int first, int end, std::int64_t delta) {
 }
 
 void PlacementIndex::apply(int handle, Effect effect, int sign) {
-    const int position = position_of_[handle];
+    const int position = span_[handle].position;
     add_to_keys(position, position + 1, sign * effect.own);
-    add_to_keys(position + 1, position + subtree_size_[handle], sign * effect.below);
+    add_to_keys(position + 1, position + span_[handle].size, sign * effect.below);
 }
 
 void PlacementIndex::index_markers(const familytree& tree, const phylonode* node) {
@@ -199,11 +199,10 @@ void PlacementIndex::forget_markers(const phylonode* node) {
 // Gives a node its handle; the caller gives it its key and place in pre-order.
 int PlacementIndex::new_handle(phylonode* node) {
     const int handle = static_cast<int>(node_of_.size());
-    position_of_.push_back(-1);
+    span_.push_back({-1, 1});
     correction_steps_.push_back(0);
     node->search_handle = handle;
     node_of_.push_back(node);
-    subtree_size_.push_back(1);
     return handle;
 }
 
@@ -221,7 +220,7 @@ void PlacementIndex::insert_pair(int first, int first_handle, int second, int se
     keys_[first] = keys_[second] = key;
     handle_at_[first] = first_handle;
     handle_at_[second] = second_handle;
-    for (int p = first; p < count + 2; ++p) position_of_[handle_at_[p]] = p;
+    for (int p = first; p < count + 2; ++p) span_[handle_at_[p]].position = p;
 }
 
 phylonode* PlacementIndex::best_node(const familytree& tree) {
@@ -238,7 +237,10 @@ phylonode* PlacementIndex::best_node(const familytree& tree) {
         int site = tree.frame.loci_id[c];
         if (site >= static_cast<int>(site_markers_.size())) continue;
         int weight = tree.frame.site_weight[site];
-        for (const SiteMarker& m : site_markers_[site]) {
+        const std::vector<SiteMarker>& markers = site_markers_[site];
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            prefetch_correction(markers, i);
+            const SiteMarker& m = markers[i];
             const bool at_root = m.handle == root_handle_;
             const Effect now = effect_of(at_root, m.from, m.to, seq[c], weight);
             const Effect made = effect_of(at_root, m.from, m.to, base[c], weight);
@@ -248,13 +250,26 @@ phylonode* PlacementIndex::best_node(const familytree& tree) {
     return node_of_[corrected_min()];
 }
 
+// In a large tree the nodes of a site's markers lie far apart in memory: their spans are
+// asked for some markers ahead, and the steps they will change a few markers ahead, so that
+// the misses of several corrections overlap.
+void PlacementIndex::prefetch_correction(const std::vector<SiteMarker>& markers, std::size_t i) const {
+    constexpr std::size_t span_ahead = 16, steps_ahead = 8;
+    if (i + span_ahead < markers.size()) __builtin_prefetch(&span_[markers[i + span_ahead].handle]);
+    if (i + steps_ahead < markers.size()) {
+        const Span ahead = span_[markers[i + steps_ahead].handle];
+        __builtin_prefetch(&correction_steps_[ahead.position], 1);
+        __builtin_prefetch(&correction_steps_[ahead.position + ahead.size], 1);
+    }
+}
+
 // A node's own correction covers its position, its `below` part the rest of its subtree: as
 // steps of the running correction, they change it at three positions.
 void PlacementIndex::add_correction(int handle, Effect correction) {
-    const int first = position_of_[handle];
+    const int first = span_[handle].position;
     correction_steps_[first] += correction.own;
     correction_steps_[first + 1] += correction.below - correction.own;
-    correction_steps_[first + subtree_size_[handle]] -= correction.below;
+    correction_steps_[first + span_[handle].size] -= correction.below;
 }
 
 // One pass in pre-order adds the running correction to each key and keeps the first
@@ -288,16 +303,16 @@ void PlacementIndex::add_split(const familytree& tree, phylonode* node) {
     const int handle = node->search_handle;
     // With its markers released, the node's key is what its ancestors add: the key of the
     // new inner node and leaf before their own markers.
-    const int position = position_of_[handle];
+    const int position = span_[handle].position;
     const std::int64_t start = keys_[position];
-    const int size = subtree_size_[handle];
+    const int size = span_[handle].size;
     const int inner_handle = new_handle(inner);
     const int leaf_handle = new_handle(leaf);
     insert_pair(position, inner_handle, inner->lchild == node ? position + 1 + size : position + 1, leaf_handle, start);
-    subtree_size_[inner_handle] = size + 2;
+    span_[inner_handle].size = size + 2;
     // The root may hang below the tree's top node, which the index does not hold.
     for (const phylonode* up = inner->parent;; up = up->parent) {
-        subtree_size_[up->search_handle] += 2;
+        span_[up->search_handle].size += 2;
         if (up == root_) break;
     }
     for (phylonode* changed : {inner, node, leaf}) {

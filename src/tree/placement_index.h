@@ -61,9 +61,14 @@ private:
 
     std::vector<std::int64_t> keys_;                  // by pre-order position
     std::vector<int> handle_at_;                      // by pre-order position
-    std::vector<int> position_of_;                    // by handle
     std::vector<phylonode*> node_of_;                 // by handle
-    std::vector<int> subtree_size_;                   // by handle: nodes in the node's subtree
+    // Where a node's subtree lies in pre-order: its first position and its number of nodes,
+    // side by side because a correction reads both.
+    struct Span {
+        int position;
+        int size;
+    };
+    std::vector<Span> span_;                          // by handle
     std::vector<std::vector<SiteMarker>> site_markers_;  // by site id, weighted sites only
     // Scratch of a search, zero outside it: by position, the change of the correction there.
     std::vector<std::int64_t> correction_steps_;
@@ -88,6 +93,7 @@ private:
     int new_handle(phylonode* node);
     void insert_pair(int first, int first_handle, int second, int second_handle, std::int64_t key);
     void add_to_keys(int first, int end, std::int64_t delta);
+    void prefetch_correction(const std::vector<SiteMarker>& markers, std::size_t i) const;
     void add_correction(int handle, Effect correction);
     int corrected_min();
 };
