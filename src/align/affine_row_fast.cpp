@@ -191,25 +191,30 @@ bool AffineRowFastIsVector() {
 #endif
 }
 
-void AffineRowFast(const int* up, const int* delUp, int* row, int* del, int insAtZero, char ai, const char* b, int m) {
+namespace {
+
+// The vector row where the processor has AVX2, the plain one elsewhere.
+template <bool StoreIns>
+void affine_row_either(const int* up, const int* delUp, int* row, int* del, int* ins, int insAtZero, char ai,
+                       const char* b, int m) {
 #ifdef KELDO_AFFINE_ROW_AVX2
     if (has_avx2()) {
-        affine_row_avx2<false>(up, delUp, row, del, nullptr, insAtZero, ai, b, m);
+        affine_row_avx2<StoreIns>(up, delUp, row, del, ins, insAtZero, ai, b, m);
         return;
     }
 #endif
-    AffineRow<false>(up, delUp, row, del, nullptr, insAtZero, ai, b, m);
+    AffineRow<StoreIns>(up, delUp, row, del, ins, insAtZero, ai, b, m);
+}
+
+}  // namespace
+
+void AffineRowFast(const int* up, const int* delUp, int* row, int* del, int insAtZero, char ai, const char* b, int m) {
+    affine_row_either<false>(up, delUp, row, del, nullptr, insAtZero, ai, b, m);
 }
 
 void AffineRowFastStoringIns(const int* up, const int* delUp, int* row, int* del, int* ins, int insAtZero, char ai,
                              const char* b, int m) {
-#ifdef KELDO_AFFINE_ROW_AVX2
-    if (has_avx2()) {
-        affine_row_avx2<true>(up, delUp, row, del, ins, insAtZero, ai, b, m);
-        return;
-    }
-#endif
-    AffineRow<true>(up, delUp, row, del, ins, insAtZero, ai, b, m);
+    affine_row_either<true>(up, delUp, row, del, ins, insAtZero, ai, b, m);
 }
 
 void TracedRowVector(int* best, int* del, unsigned char* cell, int diagonalAtZero, char ai, const char* b, int m) {
