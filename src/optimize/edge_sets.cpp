@@ -37,9 +37,9 @@ void forget(std::vector<int>& list) {
 // The node's list (in column order) updated in the sorted `columns`: each of them is in it
 // exactly where the node's and its parent's edge sets differ; the other entries stay.
 void EdgeSets::update_list(int node, int above, const std::vector<int>& columns) {
-    std::vector<EdgeChange>& list = changes[node];
-    std::vector<EdgeChange> merged;
-    merged.reserve(list.size() + columns.size());
+    EdgeChangeList& list = changes[node];
+    std::vector<EdgeChange>& merged = merged_;
+    merged.clear();
     auto it = list.begin();
     for (int column : columns) {
         for (; it != list.end() && it->column < column; ++it) merged.push_back(*it);
@@ -47,7 +47,28 @@ void EdgeSets::update_list(int node, int above, const std::vector<int>& columns)
         note_change(merged, node, above, column);
     }
     merged.insert(merged.end(), it, list.end());
-    list.swap(merged);
+    list.assign(merged);
+}
+
+void EdgeChangeList::assign(const std::vector<EdgeChange>& changes) {
+    if (changes.size() <= held) clear();
+    else if (changes.size() > capacity_) grow(static_cast<std::uint32_t>(changes.size()));
+    std::copy(changes.begin(), changes.end(), mutable_data());
+    size_ = static_cast<std::uint32_t>(changes.size());
+}
+
+void EdgeChangeList::clear() {
+    if (on_heap()) delete[] heap_;
+    capacity_ = held;
+    size_ = 0;
+}
+
+void EdgeChangeList::grow(std::uint32_t capacity) {
+    auto* larger = new EdgeChange[capacity];
+    std::copy(begin(), end(), larger);
+    if (on_heap()) delete[] heap_;
+    heap_ = larger;
+    capacity_ = capacity;
 }
 
 
@@ -76,7 +97,7 @@ void EdgeSets::refresh_all() {
             const StateSet* beside = down_.of(tree_.sibling(node));
             for (int k = 0; k < width; ++k) up_sets[k] = join(from_above[k], beside[k]);
         }
-        std::vector<EdgeChange>& list = changes[node];
+        EdgeChangeList& list = changes[node];
         list.clear();
         if (above == 0) continue;
         for (int k = 0; k < width; ++k) note_change(list, node, above, k);
@@ -108,7 +129,8 @@ void EdgeSets::mark_paths(const TreeChanges& tree_changes) {
 }
 
 // Appends the column to the node's list when its edge set differs there from its parent's.
-void EdgeSets::note_change(std::vector<EdgeChange>& list, int node, int above, int column) const {
+template <typename List>
+void EdgeSets::note_change(List& list, int node, int above, int column) const {
     const StateSet below_set = edge(node, column);
     const StateSet above_set = edge(above, column);
     if (below_set != above_set) list.push_back({column, below_set, above_set});
@@ -144,7 +166,7 @@ void EdgeSets::refresh_node(int node) {
     std::vector<int>& edge_changed = edge_changed_[node];
     if (!whole) edge_changed = sorted_union(up_changed, down_sorted_[node]);
 
-    std::vector<EdgeChange>& list = changes[node];
+    EdgeChangeList& list = changes[node];
     if (above == 0) {
         list.clear();
         return;

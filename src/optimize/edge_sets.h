@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "optimize/fitch.h"
@@ -31,6 +33,50 @@ struct EdgeChange {
     bool operator==(const EdgeChange&) const = default;
 };
 
+// A node's EdgeChanges in column order, held in one cache line when there are at most seven
+// (three in four branches at 10,000 genomes hold no more), else on the heap. The walk that ranks
+// regraft positions crosses a branch per step: with the list beside its length it waits for
+// one memory access per branch, not two (a vector's header, then its elements).
+class alignas(64) EdgeChangeList {
+public:
+    EdgeChangeList() {}
+    EdgeChangeList(const EdgeChangeList&) = delete;
+    EdgeChangeList& operator=(const EdgeChangeList&) = delete;
+    ~EdgeChangeList() {
+        if (on_heap()) delete[] heap_;
+    }
+
+    const EdgeChange* begin() const { return on_heap() ? heap_ : held_; }
+    const EdgeChange* end() const { return begin() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Empties the list; one that had grown onto the heap moves back into its line.
+    void clear();
+    void push_back(const EdgeChange& change) {
+        if (size_ == capacity_) grow(2 * capacity_);
+        mutable_data()[size_++] = change;
+    }
+    void assign(const std::vector<EdgeChange>& changes);
+
+    friend bool operator==(const EdgeChangeList& a, const EdgeChangeList& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    static constexpr std::uint32_t held = 7;
+
+    bool on_heap() const { return capacity_ > held; }
+    EdgeChange* mutable_data() { return on_heap() ? heap_ : held_; }
+    void grow(std::uint32_t capacity);
+
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = held;
+    union {
+        EdgeChange held_[held];
+        EdgeChange* heap_;
+    };
+};
+
 // For every node below the root leaf: `up`, the Fitch set of everything outside its subtree;
 // `edge`, the set of a node placed on the branch above it (derived from its down and up sets
 // when asked, not stored: at 50,000 genomes a matrix of them takes some 800 MB); and
@@ -51,11 +97,12 @@ public:
     StateSet edge(int node, int column) const { return join(down_.of(node)[column], up.of(node)[column]); }
 
     StateMatrix up;
-    std::vector<std::vector<EdgeChange>> changes;
+    std::vector<EdgeChangeList> changes;
 
 private:
     void refresh_node(int node);
-    void note_change(std::vector<EdgeChange>& list, int node, int above, int column) const;
+    template <typename List>
+    void note_change(List& list, int node, int above, int column) const;
     void update_list(int node, int above, const std::vector<int>& columns);
     void mark_paths(const TreeChanges& tree_changes);
 
@@ -68,6 +115,7 @@ private:
     std::vector<char> rewired_;
     std::vector<char> on_path_;
     std::vector<int> visited_;
+    std::vector<EdgeChange> merged_;  // scratch of update_list
 };
 
 }  // namespace parsimony

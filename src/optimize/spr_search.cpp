@@ -55,7 +55,7 @@ private:
     void consider(long cost, int target, long saving, std::array<Candidate, candidates_kept>& best) const;
     // Moves the walk from one end of a branch to the other: towards the upper end (the
     // parent) when `upwards`.
-    void cross(const std::vector<EdgeChange>& branch, bool upwards);
+    void cross(const EdgeChangeList& branch, bool upwards);
     void cross_between(int from, int to) {
         if (tree_.parent[from] == to) cross(sets_.changes[from], true);
         else cross(sets_.changes[to], false);
@@ -111,7 +111,7 @@ long SprSearch::removal_saving(int pruned) const {
     return saving;
 }
 
-void SprSearch::cross(const std::vector<EdgeChange>& branch, bool upwards) {
+void SprSearch::cross(const EdgeChangeList& branch, bool upwards) {
     for (const EdgeChange& change : branch) {
         const int k = change.column;
         const std::uint8_t now = disjoint(pruned_sets_[k], upwards ? change.above : change.below);
@@ -160,6 +160,11 @@ void SprSearch::walk(int start, int from, long saving, std::array<Candidate, can
         }
         const int v = frame.node;
         const int which = frame.next++;
+        if (which == 0 && !tree_.is_leaf(v)) {
+            // The children's lists are read next: ask for them while the first is crossed.
+            __builtin_prefetch(&sets_.changes[tree_.left[v]]);
+            __builtin_prefetch(&sets_.changes[tree_.right[v]]);
+        }
         const int w = which == 0 ? tree_.left[v] : which == 1 ? tree_.right[v] : tree_.parent[v];
         if (w <= 0 || w == frame.from) continue;
         const bool last = tree_.is_leaf(w) || static_cast<int>(stack.size()) >= radius_;
