@@ -73,7 +73,8 @@ void EdgeChangeList::grow(std::uint32_t capacity) {
 
 
 void TreeChanges::clear() {
-    for (std::vector<int>& columns : down_columns) columns.clear();
+    for (int node : down_nodes) down_columns[node].clear();
+    down_nodes.clear();
     rewired.clear();
 }
 
@@ -117,11 +118,13 @@ void EdgeSets::mark_paths(const TreeChanges& tree_changes) {
         rewired_[node] = 1;
         mark_up(node);
     }
-    for (int node = 1; node < tree_.size(); ++node) {
-        const std::vector<int>& columns = tree_changes.down_columns[node];
-        if (columns.empty()) continue;
+    std::vector<int>& nodes = down_nodes_;
+    nodes.assign(tree_changes.down_nodes.begin(), tree_changes.down_nodes.end());
+    std::sort(nodes.begin(), nodes.end());
+    for (int node : nodes) {
+        if (node < 1) continue;
         std::vector<int>& sorted = down_sorted_[node];
-        sorted = columns;
+        sorted = tree_changes.down_columns[node];
         std::sort(sorted.begin(), sorted.end());
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
         mark_up(node);

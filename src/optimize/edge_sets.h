@@ -16,10 +16,17 @@ namespace parsimony {
 struct TreeChanges {
     // Per node: columns whose down (Fitch) set changed, in any order, repeats allowed.
     std::vector<std::vector<int>> down_columns;
+    // The nodes with columns in down_columns, each once: a move touches a few paths, and
+    // going over every node after each move cost 3% of the search at 50,000 genomes.
+    std::vector<int> down_nodes;
     // Nodes whose parent or sibling changed, or whose down set was rebuilt whole.
     std::vector<int> rewired;
 
     explicit TreeChanges(int nodes) : down_columns(nodes) {}
+    void add_down(int node, int column) {
+        if (down_columns[node].empty()) down_nodes.push_back(node);
+        down_columns[node].push_back(column);
+    }
     void clear();
 };
 
@@ -116,6 +123,7 @@ private:
     std::vector<char> on_path_;
     std::vector<int> visited_;
     std::vector<EdgeChange> merged_;  // scratch of update_list
+    std::vector<int> down_nodes_;     // scratch of mark_paths
 };
 
 }  // namespace parsimony

@@ -161,9 +161,13 @@ void SprSearch::walk(int start, int from, long saving, std::array<Candidate, can
         const int v = frame.node;
         const int which = frame.next++;
         if (which == 0 && !tree_.is_leaf(v)) {
-            // The children's lists are read next: ask for them while the first is crossed.
-            __builtin_prefetch(&sets_.changes[tree_.left[v]]);
-            __builtin_prefetch(&sets_.changes[tree_.right[v]]);
+            // The children's lists and links are read next: ask for them while the first is
+            // crossed. At 50,000 genomes the walk waits mostly on memory.
+            for (const int child : {tree_.left[v], tree_.right[v]}) {
+                __builtin_prefetch(&sets_.changes[child]);
+                __builtin_prefetch(&tree_.left[child]);
+                __builtin_prefetch(&tree_.right[child]);
+            }
         }
         const int w = which == 0 ? tree_.left[v] : which == 1 ? tree_.right[v] : tree_.parent[v];
         if (w <= 0 || w == frame.from) continue;
@@ -221,7 +225,7 @@ long SprSearch::propagate(int node, int child, std::vector<Dirty> dirty) {
             if (now != own[k]) {
                 next.push_back({k, own[k]});
                 own[k] = now;
-                if (recording_) moved_.down_columns[node].push_back(k);
+                if (recording_) moved_.add_down(node, k);
             }
         }
         std::swap(dirty, next);

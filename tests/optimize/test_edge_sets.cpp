@@ -98,7 +98,7 @@ TEST(EdgeSets, RefreshAfterMoveEqualsFullRecompute) {
             TreeChanges changes(tree.size());
             for (int node = 1; node < tree.size(); ++node) {
                 for (int k = 0; k < width; ++k)
-                    if (down.of(node)[k] != before.of(node)[k]) changes.down_columns[node].push_back(k);
+                    if (down.of(node)[k] != before.of(node)[k]) changes.add_down(node, k);
                 if (tree.parent[node] != parents[node] || sibling_or_none(tree, node) != siblings[node])
                     changes.rewired.push_back(node);
             }
