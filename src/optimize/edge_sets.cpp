@@ -17,13 +17,6 @@ std::vector<int> sorted_union(const std::vector<int>& a, const std::vector<int>&
     return both;
 }
 
-// Writes `value` into `cell` and notes the column when that changes it.
-void store(StateSet& cell, StateSet value, int column, std::vector<int>& changed) {
-    if (cell == value) return;
-    cell = value;
-    changed.push_back(column);
-}
-
 // Empties a scratch list; a long one gives its memory back, or every node would keep the
 // longest list it ever had (a rewired node's run to the matrix's width).
 void forget(std::vector<int>& list) {
@@ -79,7 +72,7 @@ void TreeChanges::clear() {
 }
 
 EdgeSets::EdgeSets(const ParsimonyTree& tree, const StateMatrix& down)
-    : up(down), changes(tree.size()), tree_(tree), down_(down), up_changed_(tree.size()),
+    : up(tree.size(), down.width), changes(tree.size()), tree_(tree), down_(down), up_changed_(tree.size()),
       edge_changed_(tree.size()), down_sorted_(tree.size()), rewired_(tree.size(), 0), on_path_(tree.size(), 0) {
     refresh_all();
 }
@@ -90,13 +83,13 @@ void EdgeSets::refresh_all() {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const int node = *it;
         const int above = tree_.parent[node];
-        StateSet* up_sets = up.of(node);
-        const StateSet* from_above = above == 0 ? down_.of(0) : up.of(above);
         if (above == 0) {
-            std::copy(from_above, from_above + width, up_sets);
+            const StateSet* root = down_.of(0);
+            for (int k = 0; k < width; ++k) up.set(node, k, root[k]);
         } else {
+            const PackedSets::Row from_above = up.of(above);
             const StateSet* beside = down_.of(tree_.sibling(node));
-            for (int k = 0; k < width; ++k) up_sets[k] = join(from_above[k], beside[k]);
+            for (int k = 0; k < width; ++k) up.set(node, k, join(from_above[k], beside[k]));
         }
         EdgeChangeList& list = changes[node];
         list.clear();
@@ -139,6 +132,12 @@ void EdgeSets::note_change(List& list, int node, int above, int column) const {
     if (below_set != above_set) list.push_back({column, below_set, above_set});
 }
 
+void EdgeSets::store_up(int node, int column, StateSet value, std::vector<int>& changed) {
+    if (up.get(node, column) == value) return;
+    up.set(node, column, value);
+    changed.push_back(column);
+}
+
 // The node's up set can change where its parent's up set or its sibling's down set did; its
 // edge set where its up or own down set did; its list of changes where its or its parent's
 // edge set can have. A rewired node is recomputed in every column.
@@ -148,15 +147,14 @@ void EdgeSets::refresh_node(int node) {
     const bool whole = rewired_[node] != 0;
 
     std::vector<int>& up_changed = up_changed_[node];
-    StateSet* up_sets = up.of(node);
     if (above == 0) {
         const StateSet* root = down_.of(0);
         if (whole)
-            for (int k = 0; k < width; ++k) store(up_sets[k], root[k], k, up_changed);
+            for (int k = 0; k < width; ++k) store_up(node, k, root[k], up_changed);
     } else {
-        const StateSet* from_above = up.of(above);
+        const PackedSets::Row from_above = up.of(above);
         const StateSet* beside_sets = down_.of(tree_.sibling(node));
-        auto update = [&](int k) { store(up_sets[k], join(from_above[k], beside_sets[k]), k, up_changed); };
+        auto update = [&](int k) { store_up(node, k, join(from_above[k], beside_sets[k]), up_changed); };
         if (whole) {
             for (int k = 0; k < width; ++k) update(k);
         } else {

@@ -6,6 +6,7 @@
 
 #include "optimize/fitch.h"
 #include "optimize/fitch_join.h"
+#include "optimize/packed_sets.h"
 #include "optimize/parsimony_tree.h"
 
 namespace keldo {
@@ -84,7 +85,8 @@ private:
     };
 };
 
-// For every node below the root leaf: `up`, the Fitch set of everything outside its subtree;
+// For every node below the root leaf: `up`, the Fitch set of everything outside its subtree
+// (two to a byte: the down sets must be those of the search, gaps missing);
 // `edge`, the set of a node placed on the branch above it (derived from its down and up sets
 // when asked, not stored: at 50,000 genomes a matrix of them takes some 800 MB); and
 // `changes`, the columns (in order) where its edge set differs from its parent's. They follow
@@ -101,13 +103,15 @@ public:
     // (repeats possible).
     void refresh_after(const TreeChanges& changes, std::vector<int>* changed = nullptr);
 
-    StateSet edge(int node, int column) const { return join(down_.of(node)[column], up.of(node)[column]); }
+    StateSet edge(int node, int column) const { return join(down_.of(node)[column], up.get(node, column)); }
 
-    StateMatrix up;
+    PackedSets up;
     std::vector<EdgeChangeList> changes;
 
 private:
     void refresh_node(int node);
+    // Writes an up set and notes the column when that changes it.
+    void store_up(int node, int column, StateSet value, std::vector<int>& changed);
     template <typename List>
     void note_change(List& list, int node, int above, int column) const;
     void update_list(int node, int above, const std::vector<int>& columns);

@@ -105,7 +105,7 @@ long SprSearch::removal_saving(int pruned) const {
     const int p = tree_.parent[pruned];
     const StateSet* s = down_.of(pruned);
     const StateSet* q = down_.of(tree_.sibling(pruned));
-    const StateSet* up = sets_.up.of(p);
+    const PackedSets::Row up = sets_.up.of(p);
     long saving = 0;
     for (int k = 0; k < down_.width; ++k) saving += cost(k, disjoint(s[k], join(q[k], up[k])));
     return saving;
