@@ -42,7 +42,7 @@ struct EdgeChange {
 };
 
 // A node's EdgeChanges in column order, held in one cache line when there are at most seven
-// (three in four branches at 10,000 genomes hold no more), else on the heap. The walk that ranks
+// (four in five branches at 10,000 genomes hold no more), else on the heap. The walk that ranks
 // regraft positions crosses a branch per step: with the list beside its length it waits for
 // one memory access per branch, not two (a vector's header, then its elements).
 class alignas(64) EdgeChangeList {
