@@ -77,24 +77,33 @@ EdgeSets::EdgeSets(const ParsimonyTree& tree, const StateMatrix& down)
     refresh_all();
 }
 
+// Row by row: each node's up and edge sets are made a byte per set, then packed.
 void EdgeSets::refresh_all() {
     const std::vector<int> order = tree_.postorder();
     const int width = down_.width;
+    std::vector<StateSet> up_row(static_cast<std::size_t>(width));
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const int node = *it;
         const int above = tree_.parent[node];
         if (above == 0) {
-            const StateSet* root = down_.of(0);
-            for (int k = 0; k < width; ++k) up.set(node, k, root[k]);
+            std::copy(down_.of(0), down_.of(0) + width, up_row.begin());
         } else {
             const PackedSets::Row from_above = up.of(above);
             const StateSet* beside = down_.of(tree_.sibling(node));
-            for (int k = 0; k < width; ++k) up.set(node, k, join(from_above[k], beside[k]));
+            for (int k = 0; k < width; ++k) up_row[static_cast<std::size_t>(k)] = join(from_above[k], beside[k]);
         }
+        up.set_row(node, up_row.data(), width);
         EdgeChangeList& list = changes[node];
         list.clear();
         if (above == 0) continue;
-        for (int k = 0; k < width; ++k) note_change(list, node, above, k);
+        const StateSet* own = down_.of(node);
+        const StateSet* above_down = down_.of(above);
+        const PackedSets::Row above_up = up.of(above);
+        for (int k = 0; k < width; ++k) {
+            const StateSet below_set = join(own[k], up_row[static_cast<std::size_t>(k)]);
+            const StateSet above_set = join(above_down[k], above_up[k]);
+            if (below_set != above_set) list.push_back({k, below_set, above_set});
+        }
     }
 }
 

@@ -39,11 +39,19 @@ public:
         assert(value == missing || (value > 0 && value < gap_state));
         std::uint8_t& byte = bytes_[static_cast<std::size_t>(node) * stride_ + static_cast<std::size_t>(column >> 1)];
         const int shift = (column & 1) << 2;
-        const auto nibble = static_cast<std::uint8_t>(value == missing ? 0 : value);
-        byte = static_cast<std::uint8_t>((byte & ~(15 << shift)) | (nibble << shift));
+        byte = static_cast<std::uint8_t>((byte & ~(15 << shift)) | (nibble(value) << shift));
+    }
+
+    // A node's sets in every column, `width` of them: two a byte at a time.
+    void set_row(int node, const StateSet* values, int width) {
+        std::uint8_t* bytes = bytes_.data() + static_cast<std::size_t>(node) * stride_;
+        for (int k = 0; k + 1 < width; k += 2) bytes[k >> 1] = static_cast<std::uint8_t>(nibble(values[k]) | (nibble(values[k + 1]) << 4));
+        if (width % 2 != 0) bytes[width >> 1] = nibble(values[width - 1]);
     }
 
 private:
+    static std::uint8_t nibble(StateSet value) { return static_cast<std::uint8_t>(value == missing ? 0 : value); }
+
     std::size_t stride_;
     std::vector<std::uint8_t> bytes_;
 };
