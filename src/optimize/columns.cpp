@@ -16,12 +16,16 @@ int state_index(StateSet single) {
 
 }  // namespace
 
-ColumnChoice choose_columns(const RowStates& seq_states, int width) {
+ColumnChoice choose_columns(const RowDifferences& rows) {
     ColumnChoice choice;
-    for (int c = 0; c < width; ++c) {
+    for (int c = 0; c < rows.width(); ++c) {
         std::array<int, 5> counts{};
-        for (int id = 0; id < seq_states.size(); ++id) {
-            const StateSet state = seq_states.at(id, c);
+        const auto differing = rows.column(c);
+        // The rows not listed hold the root's letter.
+        const StateSet usual = RowDifferences::search_state(rows.root_row()[static_cast<std::size_t>(c)]);
+        if (usual != missing) counts[state_index(usual)] += rows.sequences() - static_cast<int>(differing.size());
+        for (const RowDifferences::Letter& leaf : differing) {
+            const StateSet state = RowDifferences::search_state(leaf.letter);
             if (state != missing) ++counts[state_index(state)];
         }
         int present = 0;

@@ -16,8 +16,8 @@ struct ColumnChoice {
     long constant_changes = 0;
 };
 
-// `seq_states` gives the states of every sequence over `width` columns.
-ColumnChoice choose_columns(const RowStates& seq_states, int width);
+// Counts the states of every row as the search does (substitutions only: gaps missing).
+ColumnChoice choose_columns(const RowDifferences& rows);
 
 }  // namespace parsimony
 

@@ -17,13 +17,6 @@ std::vector<int> sorted_union(const std::vector<int>& a, const std::vector<int>&
     return both;
 }
 
-// Writes `value` into `cell` and notes the column when that changes it.
-void store(StateSet& cell, StateSet value, int column, std::vector<int>& changed) {
-    if (cell == value) return;
-    cell = value;
-    changed.push_back(column);
-}
-
 // Empties a scratch list; a long one gives its memory back, or every node would keep the
 // longest list it ever had (a rewired node's run to the matrix's width).
 void forget(std::vector<int>& list) {
@@ -37,9 +30,9 @@ void forget(std::vector<int>& list) {
 // The node's list (in column order) updated in the sorted `columns`: each of them is in it
 // exactly where the node's and its parent's edge sets differ; the other entries stay.
 void EdgeSets::update_list(int node, int above, const std::vector<int>& columns) {
-    std::vector<EdgeChange>& list = changes[node];
-    std::vector<EdgeChange> merged;
-    merged.reserve(list.size() + columns.size());
+    EdgeChangeList& list = changes[node];
+    std::vector<EdgeChange>& merged = merged_;
+    merged.clear();
     auto it = list.begin();
     for (int column : columns) {
         for (; it != list.end() && it->column < column; ++it) merged.push_back(*it);
@@ -47,39 +40,70 @@ void EdgeSets::update_list(int node, int above, const std::vector<int>& columns)
         note_change(merged, node, above, column);
     }
     merged.insert(merged.end(), it, list.end());
-    list.swap(merged);
+    list.assign(merged);
+}
+
+void EdgeChangeList::assign(const std::vector<EdgeChange>& changes) {
+    if (changes.size() <= held) clear();
+    else if (changes.size() > capacity_) grow(static_cast<std::uint32_t>(changes.size()));
+    std::copy(changes.begin(), changes.end(), mutable_data());
+    size_ = static_cast<std::uint32_t>(changes.size());
+}
+
+void EdgeChangeList::clear() {
+    if (on_heap()) delete[] heap_;
+    capacity_ = held;
+    size_ = 0;
+}
+
+void EdgeChangeList::grow(std::uint32_t capacity) {
+    auto* larger = new EdgeChange[capacity];
+    std::copy(begin(), end(), larger);
+    if (on_heap()) delete[] heap_;
+    heap_ = larger;
+    capacity_ = capacity;
 }
 
 
 void TreeChanges::clear() {
-    for (std::vector<int>& columns : down_columns) columns.clear();
+    for (int node : down_nodes) down_columns[node].clear();
+    down_nodes.clear();
     rewired.clear();
 }
 
 EdgeSets::EdgeSets(const ParsimonyTree& tree, const StateMatrix& down)
-    : up(down), changes(tree.size()), tree_(tree), down_(down), up_changed_(tree.size()),
+    : up(tree.size(), down.width), changes(tree.size()), tree_(tree), down_(down), up_changed_(tree.size()),
       edge_changed_(tree.size()), down_sorted_(tree.size()), rewired_(tree.size(), 0), on_path_(tree.size(), 0) {
     refresh_all();
 }
 
+// Row by row: each node's up and edge sets are made a byte per set, then packed.
 void EdgeSets::refresh_all() {
     const std::vector<int> order = tree_.postorder();
     const int width = down_.width;
+    std::vector<StateSet> up_row(static_cast<std::size_t>(width));
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const int node = *it;
         const int above = tree_.parent[node];
-        StateSet* up_sets = up.of(node);
-        const StateSet* from_above = above == 0 ? down_.of(0) : up.of(above);
         if (above == 0) {
-            std::copy(from_above, from_above + width, up_sets);
+            std::copy(down_.of(0), down_.of(0) + width, up_row.begin());
         } else {
+            const PackedSets::Row from_above = up.of(above);
             const StateSet* beside = down_.of(tree_.sibling(node));
-            for (int k = 0; k < width; ++k) up_sets[k] = join(from_above[k], beside[k]);
+            for (int k = 0; k < width; ++k) up_row[static_cast<std::size_t>(k)] = join(from_above[k], beside[k]);
         }
-        std::vector<EdgeChange>& list = changes[node];
+        up.set_row(node, up_row.data(), width);
+        EdgeChangeList& list = changes[node];
         list.clear();
         if (above == 0) continue;
-        for (int k = 0; k < width; ++k) note_change(list, node, above, k);
+        const StateSet* own = down_.of(node);
+        const StateSet* above_down = down_.of(above);
+        const PackedSets::Row above_up = up.of(above);
+        for (int k = 0; k < width; ++k) {
+            const StateSet below_set = join(own[k], up_row[static_cast<std::size_t>(k)]);
+            const StateSet above_set = join(above_down[k], above_up[k]);
+            if (below_set != above_set) list.push_back({k, below_set, above_set});
+        }
     }
 }
 
@@ -96,11 +120,13 @@ void EdgeSets::mark_paths(const TreeChanges& tree_changes) {
         rewired_[node] = 1;
         mark_up(node);
     }
-    for (int node = 1; node < tree_.size(); ++node) {
-        const std::vector<int>& columns = tree_changes.down_columns[node];
-        if (columns.empty()) continue;
+    std::vector<int>& nodes = down_nodes_;
+    nodes.assign(tree_changes.down_nodes.begin(), tree_changes.down_nodes.end());
+    std::sort(nodes.begin(), nodes.end());
+    for (int node : nodes) {
+        if (node < 1) continue;
         std::vector<int>& sorted = down_sorted_[node];
-        sorted = columns;
+        sorted = tree_changes.down_columns[node];
         std::sort(sorted.begin(), sorted.end());
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
         mark_up(node);
@@ -108,10 +134,17 @@ void EdgeSets::mark_paths(const TreeChanges& tree_changes) {
 }
 
 // Appends the column to the node's list when its edge set differs there from its parent's.
-void EdgeSets::note_change(std::vector<EdgeChange>& list, int node, int above, int column) const {
+template <typename List>
+void EdgeSets::note_change(List& list, int node, int above, int column) const {
     const StateSet below_set = edge(node, column);
     const StateSet above_set = edge(above, column);
     if (below_set != above_set) list.push_back({column, below_set, above_set});
+}
+
+void EdgeSets::store_up(int node, int column, StateSet value, std::vector<int>& changed) {
+    if (up.get(node, column) == value) return;
+    up.set(node, column, value);
+    changed.push_back(column);
 }
 
 // The node's up set can change where its parent's up set or its sibling's down set did; its
@@ -123,15 +156,14 @@ void EdgeSets::refresh_node(int node) {
     const bool whole = rewired_[node] != 0;
 
     std::vector<int>& up_changed = up_changed_[node];
-    StateSet* up_sets = up.of(node);
     if (above == 0) {
         const StateSet* root = down_.of(0);
         if (whole)
-            for (int k = 0; k < width; ++k) store(up_sets[k], root[k], k, up_changed);
+            for (int k = 0; k < width; ++k) store_up(node, k, root[k], up_changed);
     } else {
-        const StateSet* from_above = up.of(above);
+        const PackedSets::Row from_above = up.of(above);
         const StateSet* beside_sets = down_.of(tree_.sibling(node));
-        auto update = [&](int k) { store(up_sets[k], join(from_above[k], beside_sets[k]), k, up_changed); };
+        auto update = [&](int k) { store_up(node, k, join(from_above[k], beside_sets[k]), up_changed); };
         if (whole) {
             for (int k = 0; k < width; ++k) update(k);
         } else {
@@ -144,7 +176,7 @@ void EdgeSets::refresh_node(int node) {
     std::vector<int>& edge_changed = edge_changed_[node];
     if (!whole) edge_changed = sorted_union(up_changed, down_sorted_[node]);
 
-    std::vector<EdgeChange>& list = changes[node];
+    EdgeChangeList& list = changes[node];
     if (above == 0) {
         list.clear();
         return;

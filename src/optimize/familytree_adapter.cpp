@@ -62,20 +62,12 @@ AlignedTree read_aligned_tree(const familytree& source) {
         tree.left[0] = below;
         tree.parent[below] = 0;
     }
-    result.rows = aligned_rows(source);
-    return result;
-}
-
-std::vector<std::string> aligned_rows(const familytree& source) {
-    std::vector<char> buffer(static_cast<std::size_t>(source.ncol) + 1);
-    std::vector<std::string> rows(source.nseq);
-    for (int id = 0; id < source.nseq; ++id) {
+    result.rows = RowDifferences(source.ncol, source.nseq, top->id, [&source](int id, char* out) {
         const phylonode* node = source.node_of(id);
         if (node == nullptr) throw KeldoError("sequence " + std::to_string(id) + " has no node in the tree to optimise");
-        source.get_sequence(node, buffer.data());
-        rows[id].assign(buffer.data(), source.ncol);
-    }
-    return rows;
+        source.get_sequence(node, out);
+    });
+    return result;
 }
 
 }  // namespace parsimony

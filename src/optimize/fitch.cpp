@@ -1,5 +1,7 @@
 #include "optimize/fitch.h"
 
+#include <algorithm>
+
 namespace keldo {
 
 namespace parsimony {
@@ -15,25 +17,23 @@ std::vector<StateSet> row_states(const std::string& row) {
     return states;
 }
 
-RowStates::RowStates(const std::vector<std::string>& rows, bool gaps_missing)
-    : rows_(rows), first_(rows.size()), last_(rows.size()), gaps_missing_(gaps_missing) {
-    for (std::size_t id = 0; id < rows.size(); ++id) {
-        const std::size_t first = rows[id].find_first_not_of('-');
-        // A row of gaps only: an empty span, every column missing.
-        first_[id] = first == std::string::npos ? 1 : static_cast<int>(first);
-        last_[id] = first == std::string::npos ? 0 : static_cast<int>(rows[id].find_last_not_of('-'));
-    }
-}
-
-StateMatrix leaf_matrix(const ParsimonyTree& tree, const RowStates& seq_states, const std::vector<int>& columns) {
+StateMatrix leaf_matrix(const ParsimonyTree& tree, const RowDifferences& rows, const std::vector<int>& columns) {
     StateMatrix matrix;
     matrix.width = static_cast<int>(columns.size());
     matrix.cells.assign(static_cast<std::size_t>(tree.size()) * columns.size(), missing);
+    std::vector<StateSet> root_states(columns.size());
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        root_states[k] = RowDifferences::search_state(rows.root_row()[static_cast<std::size_t>(columns[k])]);
+    std::vector<int> node_of(static_cast<std::size_t>(rows.sequences()), -1);
     for (int node = 0; node < tree.size(); ++node) {
         if (tree.seq_id[node] < 0) continue;
-        StateSet* out = matrix.of(node);
-        for (int k = 0; k < matrix.width; ++k) out[k] = seq_states.at(tree.seq_id[node], columns[k]);
+        node_of[static_cast<std::size_t>(tree.seq_id[node])] = node;
+        std::copy(root_states.begin(), root_states.end(), matrix.of(node));
     }
+    for (int k = 0; k < matrix.width; ++k)
+        for (const RowDifferences::Letter& leaf : rows.column(columns[static_cast<std::size_t>(k)]))
+            if (node_of[static_cast<std::size_t>(leaf.sequence)] >= 0)
+                matrix.of(node_of[static_cast<std::size_t>(leaf.sequence)])[k] = RowDifferences::search_state(leaf.letter);
     return matrix;
 }
 

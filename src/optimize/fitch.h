@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "optimize/parsimony_tree.h"
+#include "optimize/row_differences.h"
 #include "optimize/state_code.h"
 
 namespace keldo {
@@ -15,29 +16,6 @@ namespace parsimony {
 // The states of one aligned row over the whole frame; the gaps before its first letter and
 // after its last one (a partial genome) are missing data.
 std::vector<StateSet> row_states(const std::string& row);
-
-// The states of every aligned row, read from the rows when asked: as row_states gives them,
-// or with every gap missing when `gaps_missing` (substitutions only). Only each row's first
-// and last letter are kept, not a state per cell: at 50,000 genomes a copy of every row's
-// states costs as much memory as the rows themselves.
-class RowStates {
-public:
-    RowStates(const std::vector<std::string>& rows, bool gaps_missing);
-
-    int size() const { return static_cast<int>(first_.size()); }
-    StateSet at(int row, int column) const {
-        const auto index = static_cast<std::size_t>(row);
-        if (column < first_[index] || column > last_[index]) return missing;
-        const StateSet state = state_of(rows_[index][static_cast<std::size_t>(column)]);
-        return gaps_missing_ && state == gap_state ? missing : state;
-    }
-
-private:
-    const std::vector<std::string>& rows_;
-    std::vector<int> first_;
-    std::vector<int> last_;
-    bool gaps_missing_;
-};
 
 // One state set per node and column, node by node.
 struct StateMatrix {
@@ -52,7 +30,8 @@ struct StateMatrix {
 // in from `seq_states` (indexed by sequence id) and the inner nodes' rows missing.
 StateMatrix leaf_matrix(const ParsimonyTree& tree, const std::vector<std::vector<StateSet>>& seq_states,
                         const std::vector<int>& columns);
-StateMatrix leaf_matrix(const ParsimonyTree& tree, const RowStates& seq_states, const std::vector<int>& columns);
+// The same from the rows, as the search counts them (substitutions only: gaps missing).
+StateMatrix leaf_matrix(const ParsimonyTree& tree, const RowDifferences& rows, const std::vector<int>& columns);
 
 // Down pass: every inner node's row becomes its Fitch set; returns the number of changes
 // over all columns (the root leaf's branch included). `order` is tree.postorder().

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "optimize/parsimony_tree.h"
-#include "optimize/fitch.h"
 
 namespace keldo {
 
@@ -22,8 +21,7 @@ struct Change {
 // codes and lower case included, each a change where it differs from the parent), so the
 // rows rebuilt from the changes are the input rows. In a column no sequence holds a state
 // in, inner nodes take the root's letter.
-std::vector<std::vector<Change>> frame_changes(const AlignedTree& aligned,
-                                               const RowStates& seq_states);
+std::vector<std::vector<Change>> frame_changes(const AlignedTree& aligned);
 
 }  // namespace parsimony
 

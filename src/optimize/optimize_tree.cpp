@@ -81,13 +81,9 @@ std::unique_ptr<familytree> optimized_copy(const familytree& source, double seco
         // indel, so long or misaligned indels would outweigh the substitutions; on simulated
         // sets with a known tree, counting them drew the tree away from the truth. Gaps stay
         // a fifth state where the inner letters are inferred.
-        const RowStates search_states(aligned.rows, true);
-        columns = choose_columns(search_states, source.ncol);
-        matrix = leaf_matrix(aligned.tree, search_states, columns.informative);
+        columns = choose_columns(aligned.rows);
+        matrix = leaf_matrix(aligned.tree, aligned.rows, columns.informative);
     }
-    // The rows are read again for the changes per branch: while the search runs, their memory
-    // (a byte per genome and column) goes to the sets it keeps.
-    std::vector<std::string>().swap(aligned.rows);
     OptimizeSummary result;
     // The search fills in the inner rows anew; only the leaves' rows must stay as they are.
     result.parsimony_before = fitch_sets(aligned.tree, matrix, aligned.tree.postorder()) + columns.constant_changes;
@@ -110,9 +106,7 @@ std::unique_ptr<familytree> optimized_copy(const familytree& source, double seco
     result.out_of_time = search.out_of_time;
 
     std::vector<phylonode*> made;
-    aligned.rows = aligned_rows(source);
-    const RowStates seq_states(aligned.rows, false);
-    auto tree = build_familytree(source, aligned, frame_changes(aligned, seq_states), &made);
+    auto tree = build_familytree(source, aligned, frame_changes(aligned), &made);
     if (supports != nullptr) {
         // The final tree's own rates: a change at a column that changes often is weak evidence.
         std::vector<int> weights = homoplasy_weights(aligned.tree, matrix, weight_scale);

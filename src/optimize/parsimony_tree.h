@@ -1,7 +1,8 @@
 #pragma once
 
-#include <string>
 #include <vector>
+
+#include "optimize/row_differences.h"
 
 namespace keldo {
 
@@ -30,11 +31,10 @@ struct ParsimonyTree {
     std::vector<int> postorder() const;
 };
 
-// The tree and the aligned row of every sequence (indexed by sequence id), all rows of the
-// same length.
+// The tree and the aligned row of every sequence (indexed by sequence id).
 struct AlignedTree {
     ParsimonyTree tree;
-    std::vector<std::string> rows;
+    RowDifferences rows;
 };
 
 }  // namespace parsimony

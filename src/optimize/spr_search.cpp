@@ -55,7 +55,7 @@ private:
     void consider(long cost, int target, long saving, std::array<Candidate, candidates_kept>& best) const;
     // Moves the walk from one end of a branch to the other: towards the upper end (the
     // parent) when `upwards`.
-    void cross(const std::vector<EdgeChange>& branch, bool upwards);
+    void cross(const EdgeChangeList& branch, bool upwards);
     void cross_between(int from, int to) {
         if (tree_.parent[from] == to) cross(sets_.changes[from], true);
         else cross(sets_.changes[to], false);
@@ -105,13 +105,13 @@ long SprSearch::removal_saving(int pruned) const {
     const int p = tree_.parent[pruned];
     const StateSet* s = down_.of(pruned);
     const StateSet* q = down_.of(tree_.sibling(pruned));
-    const StateSet* up = sets_.up.of(p);
+    const PackedSets::Row up = sets_.up.of(p);
     long saving = 0;
     for (int k = 0; k < down_.width; ++k) saving += cost(k, disjoint(s[k], join(q[k], up[k])));
     return saving;
 }
 
-void SprSearch::cross(const std::vector<EdgeChange>& branch, bool upwards) {
+void SprSearch::cross(const EdgeChangeList& branch, bool upwards) {
     for (const EdgeChange& change : branch) {
         const int k = change.column;
         const std::uint8_t now = disjoint(pruned_sets_[k], upwards ? change.above : change.below);
@@ -160,6 +160,15 @@ void SprSearch::walk(int start, int from, long saving, std::array<Candidate, can
         }
         const int v = frame.node;
         const int which = frame.next++;
+        if (which == 0 && !tree_.is_leaf(v)) {
+            // The children's lists and links are read next: ask for them while the first is
+            // crossed. At 50,000 genomes the walk waits mostly on memory.
+            for (const int child : {tree_.left[v], tree_.right[v]}) {
+                __builtin_prefetch(&sets_.changes[child]);
+                __builtin_prefetch(&tree_.left[child]);
+                __builtin_prefetch(&tree_.right[child]);
+            }
+        }
         const int w = which == 0 ? tree_.left[v] : which == 1 ? tree_.right[v] : tree_.parent[v];
         if (w <= 0 || w == frame.from) continue;
         const bool last = tree_.is_leaf(w) || static_cast<int>(stack.size()) >= radius_;
@@ -216,7 +225,7 @@ long SprSearch::propagate(int node, int child, std::vector<Dirty> dirty) {
             if (now != own[k]) {
                 next.push_back({k, own[k]});
                 own[k] = now;
-                if (recording_) moved_.down_columns[node].push_back(k);
+                if (recording_) moved_.add_down(node, k);
             }
         }
         std::swap(dirty, next);

@@ -18,8 +18,9 @@ struct SearchResult {
     bool out_of_time = false;
 };
 
-// Improves `tree` by subtree pruning and regrafting. `matrix` holds the leaves' states (as
-// leaf_matrix makes it); on return it holds a most parsimonious assignment of the final tree.
+// Improves `tree` by subtree pruning and regrafting. `matrix` holds the leaves' states as the
+// search counts them (gaps missing, as leaf_matrix makes it from RowDifferences: no set
+// holds the gap state); on return it holds a most parsimonious assignment of the final tree.
 //
 // Each round prunes every subtree in node order, finds the branch where regrafting it costs
 // least and moves it there when that lowers the number of changes. Moves are scored against

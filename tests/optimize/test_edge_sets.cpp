@@ -6,6 +6,7 @@
 
 #include "optimize/edge_sets.h"
 #include "optimize/fitch.h"
+#include "optimize/row_differences.h"
 
 using namespace keldo;
 
@@ -54,7 +55,7 @@ void expect_same(const EdgeSets& kept, const EdgeSets& fresh, const std::vector<
     for (int node : order) {
         SCOPED_TRACE(node);
         for (int k = 0; k < width; ++k) {
-            ASSERT_EQ(kept.up.of(node)[k], fresh.up.of(node)[k]) << "up, column " << k;
+            ASSERT_EQ(kept.up.get(node, k), fresh.up.get(node, k)) << "up, column " << k;
             ASSERT_EQ(kept.edge(node, k), fresh.edge(node, k)) << "edge, column " << k;
         }
         ASSERT_EQ(kept.changes[node], fresh.changes[node]);
@@ -75,7 +76,7 @@ TEST(EdgeSets, RefreshAfterMoveEqualsFullRecompute) {
         std::vector<std::vector<StateSet>> states(leaves, std::vector<StateSet>(width, state_of('A')));
         for (auto& row : states)
             for (StateSet& cell : row)
-                if (random() % 3 == 0) cell = state_of(letters[random() % 6]);
+                if (random() % 3 == 0) cell = RowDifferences::search_state(letters[random() % 6]);
         ParsimonyTree tree = random_tree(leaves, random);
         std::vector<int> columns(width);
         for (int k = 0; k < width; ++k) columns[k] = k;
@@ -98,7 +99,7 @@ TEST(EdgeSets, RefreshAfterMoveEqualsFullRecompute) {
             TreeChanges changes(tree.size());
             for (int node = 1; node < tree.size(); ++node) {
                 for (int k = 0; k < width; ++k)
-                    if (down.of(node)[k] != before.of(node)[k]) changes.down_columns[node].push_back(k);
+                    if (down.of(node)[k] != before.of(node)[k]) changes.add_down(node, k);
                 if (tree.parent[node] != parents[node] || sibling_or_none(tree, node) != siblings[node])
                     changes.rewired.push_back(node);
             }

@@ -19,6 +19,7 @@ TEST(FamilytreeAdapter, ConvertsAChainOfAHundredThousandNodes) {
     ASSERT_EQ(aligned.tree.size(), 2);
     EXPECT_EQ(aligned.tree.left[0], 1);
     EXPECT_EQ(aligned.tree.parent[1], 0);
-    ASSERT_EQ(aligned.rows.size(), 2u);
-    EXPECT_EQ(aligned.rows[1], aligned.rows[0]);
+    ASSERT_EQ(aligned.rows.sequences(), 2);
+    EXPECT_EQ(aligned.rows.root_row(), "AC");
+    EXPECT_TRUE(aligned.rows.column(0).empty() && aligned.rows.column(1).empty());
 }

@@ -8,6 +8,7 @@
 
 #include "optimize/fitch.h"
 #include "optimize/parsimony_tree.h"
+#include "optimize/row_differences.h"
 #include "optimize/spr_search.h"
 
 using namespace keldo;
@@ -16,9 +17,10 @@ using namespace parsimony;
 
 namespace {
 
-// A plain Fitch count, one column at a time, written apart from the search's own code.
+// A plain Fitch count, one column at a time, written apart from the search's own code. The
+// search counts substitutions only: a gap is missing data, as N is.
 std::set<char> letters_of(char letter) {
-    return letter == 'N' ? std::set<char>{'A', 'C', 'G', 'T', '-'} : std::set<char>{letter};
+    return letter == 'N' || letter == '-' ? std::set<char>{'A', 'C', 'G', 'T'} : std::set<char>{letter};
 }
 
 int reference_fitch(const ParsimonyTree& tree, const std::vector<std::string>& rows, int node, int column,
@@ -60,7 +62,7 @@ StateMatrix matrix_for(const ParsimonyTree& tree, const std::vector<std::string>
     std::vector<std::vector<StateSet>> states;
     for (const std::string& row : rows) {
         std::vector<StateSet> s;
-        for (char letter : row) s.push_back(state_of(letter));
+        for (char letter : row) s.push_back(RowDifferences::search_state(letter));
         states.push_back(s);
     }
     std::vector<int> columns(rows[0].size());
