@@ -7,29 +7,13 @@
 #include "optimize/edge_sets.h"
 #include "optimize/fitch.h"
 #include "optimize/row_differences.h"
+#include "support/random_parsimony_tree.h"
 
 using namespace keldo;
 
 using namespace parsimony;
 
 namespace {
-
-ParsimonyTree random_tree(int leaves, std::mt19937& random) {
-    ParsimonyTree tree;
-    tree.add_leaf(0);
-    std::vector<int> parts;
-    for (int id = 1; id < leaves; ++id) parts.push_back(tree.add_leaf(id));
-    while (parts.size() > 1) {
-        const std::size_t a = random() % parts.size();
-        const int first = parts[a];
-        parts.erase(parts.begin() + static_cast<long>(a));
-        const std::size_t b = random() % parts.size();
-        parts[b] = tree.add_inner(first, parts[b]);
-    }
-    tree.left[0] = parts[0];
-    tree.parent[parts[0]] = 0;
-    return tree;
-}
 
 bool inside(const ParsimonyTree& tree, int node, int top) {
     for (; node > 0; node = tree.parent[node])
@@ -77,7 +61,7 @@ TEST(EdgeSets, RefreshAfterMoveEqualsFullRecompute) {
         for (auto& row : states)
             for (StateSet& cell : row)
                 if (random() % 3 == 0) cell = RowDifferences::search_state(letters[random() % 6]);
-        ParsimonyTree tree = random_tree(leaves, random);
+        ParsimonyTree tree = random_parsimony_tree(leaves, random);
         std::vector<int> columns(width);
         for (int k = 0; k < width; ++k) columns[k] = k;
         StateMatrix down = leaf_matrix(tree, states, columns);

@@ -9,6 +9,7 @@
 #include "optimize/fitch_join.h"
 #include "optimize/frame_changes.h"
 #include "optimize/row_differences.h"
+#include "support/random_parsimony_tree.h"
 
 using namespace keldo;
 
@@ -60,26 +61,6 @@ std::vector<std::vector<Change>> changes_over_whole_rows(const ParsimonyTree& tr
         }
     }
     return changes;
-}
-
-// A random binary tree over `leaves` sequences, sequence 0 the root leaf.
-ParsimonyTree random_tree(int leaves, std::mt19937& random) {
-    ParsimonyTree tree;
-    tree.add_leaf(0);
-    std::vector<int> parts;
-    for (int id = 1; id < leaves; ++id) parts.push_back(tree.add_leaf(id));
-    while (parts.size() > 1) {
-        std::uniform_int_distribution<std::size_t> pick(0, parts.size() - 1);
-        const std::size_t a = pick(random);
-        std::swap(parts[a], parts.back());
-        const int first = parts.back();
-        parts.pop_back();
-        const std::size_t b = pick(random) % parts.size();
-        parts[b] = tree.add_inner(first, parts[b]);
-    }
-    tree.left[0] = parts.front();
-    tree.parent[parts.front()] = 0;
-    return tree;
 }
 
 // Rows evolved down the tree from the root's (so that clades share changes), with
@@ -152,7 +133,7 @@ TEST(FrameChanges, SameAsFitchOverWholeRows) {
         std::mt19937 random(seed);
         const int leaves = seed % 2 == 0 ? 40 : 7;
         AlignedTree aligned;
-        aligned.tree = random_tree(leaves, random);
+        aligned.tree = random_parsimony_tree(leaves, random);
         const std::vector<std::string> rows = evolved_rows(aligned.tree, 60, random);
         aligned.rows = RowDifferences(rows, 0);
         expect_same_changes(frame_changes(aligned), changes_over_whole_rows(aligned.tree, rows));

@@ -10,6 +10,7 @@
 #include "optimize/parsimony_tree.h"
 #include "optimize/row_differences.h"
 #include "optimize/spr_search.h"
+#include "support/random_parsimony_tree.h"
 
 using namespace keldo;
 
@@ -86,25 +87,6 @@ void expect_well_formed(const ParsimonyTree& tree, int sequences) {
     for (int count : seen) EXPECT_EQ(count, 1);
 }
 
-// A random binary tree over sequences 1..n-1 below the root leaf of sequence 0.
-ParsimonyTree random_tree(int n, std::mt19937& random) {
-    ParsimonyTree tree;
-    tree.add_leaf(0);
-    std::vector<int> parts;
-    for (int id = 1; id < n; ++id) parts.push_back(tree.add_leaf(id));
-    while (parts.size() > 1) {
-        std::uniform_int_distribution<std::size_t> pick(0, parts.size() - 1);
-        std::size_t a = pick(random);
-        int first = parts[a];
-        parts.erase(parts.begin() + static_cast<long>(a));
-        std::size_t b = std::uniform_int_distribution<std::size_t>(0, parts.size() - 1)(random);
-        parts[b] = tree.add_inner(first, parts[b]);
-    }
-    tree.left[0] = parts[0];
-    tree.parent[parts[0]] = 0;
-    return tree;
-}
-
 }  // namespace
 
 // Leaf 5 shares the columns 0-3 with leaf 2 but hangs beside the clade of 3 and 4: it must
@@ -156,7 +138,7 @@ TEST(SprSearch, ScoreMatchesPlainFitchAndNeverRises) {
             std::vector<int> weights;
             if (weighted)
                 for (int c = 0; c < 12; ++c) weights.push_back(1 + static_cast<int>(random() % 7));
-            ParsimonyTree tree = random_tree(n, random);
+            ParsimonyTree tree = random_parsimony_tree(n, random);
             StateMatrix matrix = matrix_for(tree, rows);
             long last = reference_score(tree, rows, weights);
             const long start = last;
@@ -221,7 +203,7 @@ TEST(SprSearch, WeightsDecideBetweenRivalPlaces) {
 TEST(SprSearch, ZeroSecondsMakesNoMove) {
     std::mt19937 random(3);
     const std::vector<std::string> rows = {"AAAA", "CCAA", "AACC", "CCAA", "AACC"};
-    ParsimonyTree tree = random_tree(5, random);
+    ParsimonyTree tree = random_parsimony_tree(5, random);
     const std::vector<int> parents = tree.parent;
     StateMatrix matrix = matrix_for(tree, rows);
     const SearchResult result = spr_search(tree, matrix, 0);
