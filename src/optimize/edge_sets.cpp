@@ -50,16 +50,18 @@ void EdgeChangeList::assign(const std::vector<EdgeChange>& changes) {
     size_ = static_cast<std::uint32_t>(changes.size());
 }
 
+// The list owns its heap block through the union's pointer while its capacity exceeds what its
+// line holds: a member that owns cannot share the line with the held entries.
 void EdgeChangeList::clear() {
-    if (on_heap()) delete[] heap_;
+    if (on_heap()) delete[] heap_;  // NOLINT(cppcoreguidelines-owning-memory)
     capacity_ = held;
     size_ = 0;
 }
 
 void EdgeChangeList::grow(std::uint32_t capacity) {
-    auto* larger = new EdgeChange[capacity];
+    auto* larger = new EdgeChange[capacity];  // NOLINT(cppcoreguidelines-owning-memory)
     std::copy(begin(), end(), larger);
-    if (on_heap()) delete[] heap_;
+    if (on_heap()) delete[] heap_;  // NOLINT(cppcoreguidelines-owning-memory)
     heap_ = larger;
     capacity_ = capacity;
 }

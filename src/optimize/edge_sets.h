@@ -51,7 +51,7 @@ public:
     EdgeChangeList(const EdgeChangeList&) = delete;
     EdgeChangeList& operator=(const EdgeChangeList&) = delete;
     ~EdgeChangeList() {
-        if (on_heap()) delete[] heap_;
+        if (on_heap()) delete[] heap_;  // NOLINT(cppcoreguidelines-owning-memory)
     }
 
     const EdgeChange* begin() const { return on_heap() ? heap_ : held_; }
