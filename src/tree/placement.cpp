@@ -6,7 +6,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "platform/error.h"
 #include "tree/familytree.h"
@@ -121,13 +120,15 @@ void attach_below_root(familytree& tree, phylonode* root, int index) {
 }
 
 // A node's sequence from its parent's: the parent's letters with the node's markers on top.
-// As in get_sequence, the first marker of a site in the list decides its letter, so the
-// markers are applied from the last to the first.
+// As in get_sequence, the first marker of a site in the list decides its letter: the marked
+// columns are cleared first, and each takes the letter of the first marker that finds it clear.
 void sequence_below(const familytree& tree, const phylonode* node, const char* parent_seq, char* out) {
     std::memcpy(out, parent_seq, static_cast<std::size_t>(tree.ncol) + 1);
-    std::vector<const marker*> markers;
-    for (const marker* m = node->markers->next; m != nullptr; m = m->next) markers.push_back(m);
-    for (auto m = markers.rbegin(); m != markers.rend(); ++m) out[tree.frame.pos_id[(*m)->site]] = (*m)->to;
+    for (const marker* m = node->markers->next; m != nullptr; m = m->next) out[tree.frame.pos_id[m->site]] = '\0';
+    for (const marker* m = node->markers->next; m != nullptr; m = m->next) {
+        char& cell = out[tree.frame.pos_id[m->site]];
+        if (cell == '\0') cell = m->to;
+    }
 }
 
 // General case: a new inner node on the branch above `best` becomes the common ancestor of
