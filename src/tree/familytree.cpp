@@ -1,5 +1,6 @@
 #include "tree/familytree.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "align/lagan_alignment.h"
@@ -78,6 +79,30 @@ void familytree::join_tree(phylonode* child, phylonode* parent, int side) {
 
 // The nearest marker on the path to the root decides each column; untouched columns take
 // the root's state. A space marks a column not yet decided.
+namespace {
+
+// The root's letter wherever no marker wrote one (a blank), eight columns to a word: a blank
+// byte becomes the root's byte through a mask, without a branch per column.
+void fill_unmarked(char* out, const char* root, int ncol) {
+    constexpr std::uint64_t blanks = 0x2020202020202020ULL, low7 = 0x7f7f7f7f7f7f7f7fULL;
+    int c = 0;
+    for (; c + 8 <= ncol; c += 8) {
+        std::uint64_t own, rooted;
+        std::memcpy(&own, out + c, sizeof own);
+        std::memcpy(&rooted, root + c, sizeof rooted);
+        const std::uint64_t zero_where_blank = own ^ blanks;
+        // The top bit of each byte that is zero, and only of those.
+        const std::uint64_t top = ~(((zero_where_blank & low7) + low7) | zero_where_blank | low7);
+        const std::uint64_t mask = (top >> 7) * 0xff;
+        const std::uint64_t merged = (rooted & mask) | (own & ~mask);
+        std::memcpy(out + c, &merged, sizeof merged);
+    }
+    for (; c < ncol; ++c)
+        if (out[c] == ' ') out[c] = root[c];
+}
+
+}  // namespace
+
 void familytree::get_sequence(const phylonode* node, char* out) const {
     std::memset(out, ' ', ncol);
     for (const phylonode* n = node; n->parent != nullptr; n = n->parent) {
@@ -86,7 +111,7 @@ void familytree::get_sequence(const phylonode* node, char* out) const {
             if (cell == ' ') cell = m->to;
         }
     }
-    for (int c = 0; c < ncol; ++c) out[c] = out[c] == ' ' ? frame.root_seq[c] : out[c];  // branch-free, vectorised
+    fill_unmarked(out, frame.root_seq.get(), ncol);
     out[ncol] = '\0';
 }
 
