@@ -16,9 +16,12 @@ int anchored_letters(const LocalFragmentChain& chained) {
     return static_cast<int>(covered);
 }
 
+// Counted with bitwise ors of the four tests, not a branch per letter: the loop then runs
+// over whole vector registers.
 int anchorable_letters(std::string_view sequence) {
-    return static_cast<int>(std::count_if(sequence.begin(), sequence.end(),
-                                          [](char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'T'; }));
+    int count = 0;
+    for (const char c : sequence) count += static_cast<int>((c == 'A') | (c == 'C') | (c == 'G') | (c == 'T'));
+    return count;
 }
 
 std::string reverse_complement(std::string_view sequence) {

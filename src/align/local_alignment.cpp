@@ -1,6 +1,7 @@
 #include "align/local_alignment.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -38,16 +39,44 @@ void LocalFragmentChain::print(int flag) const {
     }
 }
 
+namespace {
+
+// The number of equal letters at the start of a and b, at most `room`: eight letters to a
+// comparison, the first differing byte found from the lowest set bit of their difference.
+unsigned int equal_prefix(const char* a, const char* b, unsigned int room) {
+    unsigned int k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; k + 8 <= room; k += 8) {
+            std::uint64_t x, y;
+            std::memcpy(&x, a + k, sizeof x);
+            std::memcpy(&y, b + k, sizeof y);
+            if (x != y) return k + static_cast<unsigned int>(std::countr_zero(x ^ y)) / 8;
+        }
+    }
+    while (k < room && a[k] == b[k]) ++k;
+    return k;
+}
+
+}  // namespace
+
 LocalAlignment::LocalAlignment()
     : wordStart(seeds::table_length + 1), wordPositions(poolPositions) {}
 
-// wordCodes[i] = code of the word s[i..i + wordLength), for every window i.
+// wordCodes[i] = code of the word s[i..i + wordLength), for every window i. The letters' values
+// come first and each code is then put together from eight of them: both loops run over whole
+// vector registers, where rolling one code into the next would take a step per window.
 void LocalAlignment::ComputeWordCodes(const char* s, unsigned int windows) {
+    static_assert(wordLength == 8 && seeds::table_length == 65536, "a code is eight letters of two bits");
+    const unsigned int letters = windows + wordLength - 1;
+    unsigned char* values = letterValues.ensure(letters);
+    for (unsigned int i = 0; i < letters; ++i) {
+        const char c = s[i];  // as seeds::letter_value: T 1, C 2, G 3, any other byte 0
+        values[i] = static_cast<unsigned char>((c == 'T') | ((c == 'C') << 1) | ((c == 'G') * 3));
+    }
     unsigned short* codes = wordCodes.ensure(windows);
-    unsigned int code = seeds::word_code(s);
-    codes[0] = static_cast<unsigned short>(code);
-    for (unsigned int i = 1; i < windows; ++i) {
-        code = seeds::next_word_code(code, s[i - 1], s[i + wordLength - 1]);
+    for (unsigned int i = 0; i < windows; ++i) {
+        unsigned int code = 0;
+        for (unsigned int k = 0; k < wordLength; ++k) code |= static_cast<unsigned int>(values[i + k]) << (2 * (wordLength - 1 - k));
         codes[i] = static_cast<unsigned short>(code);
     }
 }
@@ -173,13 +202,10 @@ int LocalAlignment::TestHitTable(const LocalFragmentNode* candidate) const {
 }
 
 int LocalAlignment::ExtendHit(LocalFragmentNode* candidate) const {
-    unsigned int endA = candidate->startA + candidate->length - 1;
-    unsigned int endB = candidate->startB + candidate->length - 1;
-    while (endA + 1 <= lenA - 1 && endB + 1 <= lenB - 1 && seqA[endA + 1] == seqB[endB + 1]) {
-        ++endA;
-        ++endB;
-        ++candidate->length;
-    }
+    const unsigned int nextA = candidate->startA + candidate->length;
+    const unsigned int nextB = candidate->startB + candidate->length;
+    const unsigned int room = std::min(lenA - nextA, lenB - nextB);
+    candidate->length += equal_prefix(seqA + nextA, seqB + nextB, room);
     return candidate->length >= static_cast<unsigned int>(seeds::threshold) ? 1 : 0;
 }
 
@@ -217,6 +243,15 @@ inline void LocalAlignment::TryCandidate(unsigned int startA, unsigned int start
         coverStartB = kept->startB;
         coverEndB = kept->startB + kept->length;
     }
+}
+
+// The last window of the run of covered windows that starts at `startB` (which is covered).
+// The cover changes only when a candidate is tried, so the run can be passed over whole.
+unsigned int LocalAlignment::LastCoveredWindow(unsigned int startB) const {
+    const unsigned int last = coverEndB - seedKeyLength;  // the last window the cover holds
+    const unsigned char* repeated = repeatedKey.get();
+    while (startB < last && repeated[coverStartA + (startB + 1 - coverStartB)] == 0) ++startB;
+    return startB;
 }
 
 bool LocalAlignment::CoveredByUniqueKey(unsigned int startB) const {
@@ -257,7 +292,10 @@ void LocalAlignment::LocalAlign(const char* a, const char* b, int lengthA, int l
     for (unsigned int j = 0; j < windows; ++j) {
         if (j + startAhead < windows) __builtin_prefetch(start + codes[j + startAhead]);
         if (j + positionsAhead < windows) __builtin_prefetch(positionOf + start[codes[j + positionsAhead]]);
-        if (indexed && CoveredByUniqueKey(j)) continue;
+        if (indexed && CoveredByUniqueKey(j)) {
+            j = LastCoveredWindow(j);  // the loop's step goes on with the first window not covered
+            continue;
+        }
         const unsigned int code = codes[j];
         const unsigned int first = start[code], last = start[code + 1];
         if (last - first <= largeWordBucket) {

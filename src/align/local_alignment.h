@@ -70,6 +70,7 @@ public:
     void LocalAlign(const char* a, const char* b, int lenA, int lenB, LocalFragmentChain* chain);
 
 private:
+    GrowBuffer<unsigned char> letterValues;  // scratch of ComputeWordCodes
     GrowBuffer<unsigned short> wordCodes;  // code of every window of A or B, reused per search
     // The A the word index was built from; a search with the same A reuses the index.
     GrowBuffer<char> indexedA;
@@ -110,6 +111,7 @@ private:
     void BuildKeyIndex();
     void MarkRepeatedKeys();
     bool CoveredByUniqueKey(unsigned int startB) const;
+    unsigned int LastCoveredWindow(unsigned int startB) const;
     void TryCandidate(unsigned int startA, unsigned int startB, bool indexed);
     void ComputeWordCodes(const char* s, unsigned int windows);
     bool IndexHolds(const char* a, unsigned int length) const;

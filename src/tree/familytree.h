@@ -79,6 +79,7 @@ public:
     // KeldoError for a sequence longer than max_columns.
     static void AlignToCombRoot(LaganAlignment& aligner, const char* root, int ncol, const char* seq, FragmentChain* chain);
     void reconstruct_seq(const char* seq, const FragmentChain* chain);
+    void write_new_row(const char* seq, const FragmentChain* chain);
     static void AddBlank(char* buffer, int start, int length);
     static void AddBlankNum(int* array, int start, int first, int length);
     static void numcpy(int* target, const int* source, int target_index, int source_index, int length);

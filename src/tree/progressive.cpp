@@ -76,6 +76,11 @@ void familytree::reconstruct_seq(const char* seq, const FragmentChain* chain) {
         throw std::logic_error("edit script covers " + std::to_string(totals.root_letters) + " of " +
                                std::to_string(ncol) + " frame columns and " + std::to_string(totals.new_letters) +
                                " of " + std::to_string(seq_length) + " letters");
+    if (totals.opened == 0) {
+        // The frame stays as it is: only the new sequence's row is written.
+        write_new_row(seq, chain);
+        return;
+    }
     reserve_columns(static_cast<std::size_t>(ncol + totals.opened));
 
     char* const merged_root = frame.spare_comb_root.get();
@@ -118,6 +123,23 @@ void familytree::reconstruct_seq(const char* seq, const FragmentChain* chain) {
     for (int c = 0; c < out; ++c) frame.pos_id[merged_ids[c]] = c;
     ncol = out;
     frame.swap_spare_frame();
+}
+
+// The new sequence in the frame's columns, for a script that opens none: its letters where
+// the script pairs them with a column, a gap where it deletes one.
+void familytree::write_new_row(const char* seq, const FragmentChain* chain) {
+    char* const row = frame.new_seq.get();
+    int out = 0, a = 0;
+    for (const FragmentNode* run = chain->head; run != nullptr; run = run->next) {
+        if (run->type == DEL) {
+            std::memset(row + out, '-', static_cast<std::size_t>(run->length));
+        } else {
+            std::memcpy(row + out, seq + a, static_cast<std::size_t>(run->length));
+            a += run->length;
+        }
+        out += run->length;
+    }
+    row[out] = '\0';
 }
 
 void familytree::AddBlank(char* buffer, int start, int length) {

@@ -106,6 +106,8 @@ TEST(ProgressiveMerge, LaterMergesBuildOnGrownFrame) {
     EXPECT_EQ(std::string(tree.frame.new_seq.get()), "-ACGC-TA");
 }
 
+// A merge that opens columns builds the next frame in the spare buffers and swaps them in; one
+// that opens none leaves the frame where it is and writes only the new row.
 TEST(ProgressiveMerge, SpareBuffersAreSwappedNotCopied) {
     familytree tree;
     tree.InitializeCombRoot("ACGTA");
@@ -115,13 +117,20 @@ TEST(ProgressiveMerge, SpareBuffersAreSwappedNotCopied) {
     char* spare_comb_root = tree.frame.spare_comb_root.get();
     char* spare_root_seq = tree.frame.spare_root_seq.get();
     int* spare_loci_id = tree.frame.spare_loci_id.get();
-    merge(tree, "ACGTA", {{BLK, 5}});
+    merge(tree, "ACGGTA", {{BLK, 3}, {INS, 1}, {BLK, 2}});
     EXPECT_EQ(tree.frame.comb_root.get(), spare_comb_root);
     EXPECT_EQ(tree.frame.root_seq.get(), spare_root_seq);
     EXPECT_EQ(tree.frame.loci_id.get(), spare_loci_id);
     EXPECT_EQ(tree.frame.spare_comb_root.get(), comb_root);
     EXPECT_EQ(tree.frame.spare_root_seq.get(), root_seq);
     EXPECT_EQ(tree.frame.spare_loci_id.get(), loci_id);
+
+    merge(tree, "ACTA", {{BLK, 2}, {DEL, 2}, {POI, 1}, {BLK, 1}});
+    EXPECT_EQ(tree.frame.comb_root.get(), spare_comb_root);
+    EXPECT_EQ(tree.frame.root_seq.get(), spare_root_seq);
+    EXPECT_EQ(tree.frame.loci_id.get(), spare_loci_id);
+    expect_frame(tree, {"ACGGTA", "ACG-TA", {0, 1, 2, 5, 3, 4}, {0, 1, 2, 4, 5, 3}});
+    EXPECT_EQ(std::string(tree.frame.new_seq.get()), "AC--TA");
 }
 
 TEST(ProgressiveMerge, BlankHelpers) {
