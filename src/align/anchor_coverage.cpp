@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace keldo {
 
 int anchored_letters(const LocalFragmentChain& chained) {
@@ -16,12 +20,30 @@ int anchored_letters(const LocalFragmentChain& chained) {
     return static_cast<int>(covered);
 }
 
-// Counted with bitwise ors of the four tests, not a branch per letter: the loop then runs
-// over whole vector registers.
+// Sixteen letters to a step where SSE2 is there (every x86-64): four byte compares, and the
+// sums of the hits taken by psadbw. The compiler turns a plain loop into a branch per letter.
 int anchorable_letters(std::string_view sequence) {
-    int count = 0;
-    for (const char c : sequence) count += static_cast<int>((c == 'A') | (c == 'C') | (c == 'G') | (c == 'T'));
-    return count;
+    const char* text = sequence.data();
+    const std::size_t length = sequence.size();
+    std::size_t i = 0;
+    long count = 0;
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi8('A'), c = _mm_set1_epi8('C'), g = _mm_set1_epi8('G'), t = _mm_set1_epi8('T');
+    const __m128i one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    for (; i + 16 <= length; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, c)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(x, g), _mm_cmpeq_epi8(x, t)));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(hit, one), zero));
+    }
+    count = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+#endif
+    for (; i < length; ++i) {
+        const char x = text[i];
+        count += static_cast<long>(x == 'A' || x == 'C' || x == 'G' || x == 'T');
+    }
+    return static_cast<int>(count);
 }
 
 std::string reverse_complement(std::string_view sequence) {

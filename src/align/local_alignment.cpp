@@ -62,23 +62,24 @@ unsigned int equal_prefix(const char* a, const char* b, unsigned int room) {
 LocalAlignment::LocalAlignment()
     : wordStart(seeds::table_length + 1), wordPositions(poolPositions) {}
 
-// wordCodes[i] = code of the word s[i..i + wordLength), for every window i. The letters' values
-// come first and each code is then put together from eight of them: both loops run over whole
-// vector registers, where rolling one code into the next would take a step per window.
+// wordCodes[i] = code of the word s[i..i + wordLength), for every window i. Rolling one code
+// into the next takes a dependent step per window; here the codes are put together by
+// doubling instead, the letters' two-bit values into codes of two, four and eight letters,
+// in four passes that each run over whole vector registers.
 void LocalAlignment::ComputeWordCodes(const char* s, unsigned int windows) {
     static_assert(wordLength == 8 && seeds::table_length == 65536, "a code is eight letters of two bits");
     const unsigned int letters = windows + wordLength - 1;
-    unsigned char* values = letterValues.ensure(letters);
+    unsigned char* scratch = letterValues.ensure(2 * static_cast<std::size_t>(letters));
+    unsigned char* const shorter = scratch;  // values, then codes of four letters
+    unsigned char* const pairs = scratch + letters;
     for (unsigned int i = 0; i < letters; ++i) {
         const char c = s[i];  // as seeds::letter_value: T 1, C 2, G 3, any other byte 0
-        values[i] = static_cast<unsigned char>((c == 'T') | ((c == 'C') << 1) | ((c == 'G') * 3));
+        shorter[i] = static_cast<unsigned char>((c == 'T') | ((c == 'C') << 1) | ((c == 'G') * 3));
     }
+    for (unsigned int i = 0; i + 1 < letters; ++i) pairs[i] = static_cast<unsigned char>((shorter[i] << 2) | shorter[i + 1]);
+    for (unsigned int i = 0; i + 3 < letters; ++i) shorter[i] = static_cast<unsigned char>((pairs[i] << 4) | pairs[i + 2]);
     unsigned short* codes = wordCodes.ensure(windows);
-    for (unsigned int i = 0; i < windows; ++i) {
-        unsigned int code = 0;
-        for (unsigned int k = 0; k < wordLength; ++k) code |= static_cast<unsigned int>(values[i + k]) << (2 * (wordLength - 1 - k));
-        codes[i] = static_cast<unsigned short>(code);
-    }
+    for (unsigned int i = 0; i < windows; ++i) codes[i] = static_cast<unsigned short>((shorter[i] << 8) | shorter[i + 4]);
 }
 
 // A counting sort of the positions by word code. Positions are dealt from the end of

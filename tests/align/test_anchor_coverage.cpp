@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <string>
@@ -60,5 +61,16 @@ TEST(AnchorCoverage, CountsAnchoredLettersOnce) {
     const std::string piece = reference.substr(1000, 400);
     EXPECT_EQ(coverage.Measure(reference, std::string(300, 'N') + piece + std::string(50, 'N') + piece), 400);
     EXPECT_EQ(anchorable_letters("ACGTNRYacgt-"), 4);
+    // Long texts go sixteen letters to a step: every byte value, at every offset of the last step.
+    std::string every_byte;
+    for (int b = 0; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
+    const std::string_view bytes(every_byte);
+    for (std::size_t first : {0, 1, 7, 15})
+        for (std::size_t end = first; end <= bytes.size(); ++end) {
+            const std::size_t want = std::count_if(bytes.begin() + first, bytes.begin() + end,
+                                                   [](char c) { return std::string_view("ACGT").find(c) != std::string_view::npos; });
+            EXPECT_EQ(anchorable_letters(bytes.substr(first, end - first)), static_cast<int>(want)) << first << " " << end;
+        }
+    EXPECT_EQ(anchorable_letters(reference), 3000);
     EXPECT_EQ(reverse_complement("AACGTN"), "NACGTT");
 }
