@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "align/word_code.h"
 
 namespace keldo {
@@ -57,6 +61,21 @@ unsigned int equal_prefix(const char* a, const char* b, unsigned int room) {
     return k;
 }
 
+// codes[i] = the code of four letters at i, then that of the four at i + 4: with SSE2, sixteen
+// codes to a step, the two bytes of each interleaved (the low one first, as x86 stores them).
+void join_halves(const unsigned char* halves, unsigned short* codes, unsigned int windows) {
+    unsigned int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= windows; i += 16) {
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(halves + i));     // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(halves + i + 4));  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + i), _mm_unpacklo_epi8(low, high));      // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + i + 8), _mm_unpackhi_epi8(low, high));  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    }
+#endif
+    for (; i < windows; ++i) codes[i] = static_cast<unsigned short>((halves[i] << 8) | halves[i + 4]);
+}
+
 }  // namespace
 
 LocalAlignment::LocalAlignment()
@@ -78,8 +97,7 @@ void LocalAlignment::ComputeWordCodes(const char* s, unsigned int windows) {
     }
     for (unsigned int i = 0; i + 1 < letters; ++i) pairs[i] = static_cast<unsigned char>((shorter[i] << 2) | shorter[i + 1]);
     for (unsigned int i = 0; i + 3 < letters; ++i) shorter[i] = static_cast<unsigned char>((pairs[i] << 4) | pairs[i + 2]);
-    unsigned short* codes = wordCodes.ensure(windows);
-    for (unsigned int i = 0; i < windows; ++i) codes[i] = static_cast<unsigned short>((shorter[i] << 8) | shorter[i + 4]);
+    join_halves(shorter, wordCodes.ensure(windows), windows);
 }
 
 // A counting sort of the positions by word code. Positions are dealt from the end of

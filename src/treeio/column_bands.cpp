@@ -137,9 +137,23 @@ void TreeColumnBands::fill(int first_column, int count, LociBand& band) {
         for (; row != rows_.end() && row->node == node; ++row)
             std::copy_n(letters_.begin(), count, slot_letters_.begin() + static_cast<std::ptrdiff_t>(row->slot) * width_);
     }
-    for (std::size_t slot = 0; slot < rows_.size(); ++slot) {
-        const char* letters = slot_letters_.data() + slot * width_;
-        for (int r = 0; r < count; ++r) band.cell(r, static_cast<int>(slot)) = letters[r];
+    write_transposed(count, band);
+}
+
+// The slots' letter blocks turned into the band's rows, a group of slots at a time: the group's
+// blocks stay in the cache while each row takes their letters side by side, so neither the
+// reads nor the writes stride across the whole table.
+void TreeColumnBands::write_transposed(int count, LociBand& band) const {
+    constexpr std::size_t group = 32;
+    const std::size_t slots = rows_.size();
+    const std::size_t width = static_cast<std::size_t>(width_);  // a local: the stores below are chars
+    for (std::size_t first = 0; first < slots; first += group) {
+        const std::size_t members = std::min(slots - first, group);
+        for (int r = 0; r < count; ++r) {
+            const char* letter = slot_letters_.data() + first * width + static_cast<std::size_t>(r);
+            char* cell = &band.cell(r, static_cast<int>(first));  // a slot's cells are two bytes apart
+            for (std::size_t k = 0; k < members; ++k) cell[2 * k] = letter[k * width];
+        }
     }
 }
 

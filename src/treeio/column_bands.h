@@ -27,6 +27,7 @@ public:
     void fill(int first_column, int count, LociBand& band);
 
 private:
+    void write_transposed(int count, LociBand& band) const;
     struct Change {
         int node;    // pre-order number
         int offset;  // column within its band
