@@ -4,19 +4,15 @@
 
 namespace keldo {
 
-FragmentChain::~FragmentChain() { FreeFragment(); }
+FragmentChain::~FragmentChain() = default;
 
-// The chain owns its nodes through `head` and frees them in FreeFragment.
 void FragmentChain::insert(int type, int length) {
-    head = new FragmentNode(type, length, head);  // NOLINT(cppcoreguidelines-owning-memory)
+    head = &runs_.emplace_back(type, length, head);
 }
 
 void FragmentChain::FreeFragment() {
-    while (head != nullptr) {
-        FragmentNode* next = head->next;
-        delete head;
-        head = next;
-    }
+    runs_.clear();
+    head = nullptr;
 }
 
 void FragmentChain::print() const {

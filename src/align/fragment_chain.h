@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 namespace keldo {
 
 // An edit script: runs of alignment columns of one kind, from the first column to the last.
@@ -27,6 +29,10 @@ public:
     void insert(int type, int length);
     void FreeFragment();
     void print() const;
+
+private:
+    // The runs, in the order they were made: a script takes hundreds, one allocation a block.
+    std::deque<FragmentNode> runs_;
 };
 
 }  // namespace keldo

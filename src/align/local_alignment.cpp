@@ -15,23 +15,21 @@
 
 namespace keldo {
 
-LocalFragmentChain::~LocalFragmentChain() { FreeLocalFragment(); }
+LocalFragmentChain::~LocalFragmentChain() = default;
 
-void LocalFragmentChain::insert(LocalFragmentNode* node) {
+LocalFragmentNode* LocalFragmentChain::add(unsigned long startA, unsigned long startB, unsigned int length) {
+    LocalFragmentNode* node = &nodes_.emplace_back(startA, startB, length, nullptr);
     if (tail == nullptr)
         head = node;
     else
         tail->next = node;
     tail = node;
+    return node;
 }
 
 void LocalFragmentChain::FreeLocalFragment() {
-    while (head != nullptr) {
-        LocalFragmentNode* next = head->next;
-        delete head;
-        head = next;
-    }
-    tail = best = nullptr;
+    nodes_.clear();
+    head = tail = best = nullptr;
 }
 
 void LocalFragmentChain::print(int flag) const {
@@ -249,12 +247,13 @@ bool LocalAlignment::StartsInsideFoundFragment(unsigned int startA, unsigned int
 // Tests one candidate against the fragments found so far, extends it and keeps it when it
 // reaches `threshold`.
 inline void LocalAlignment::TryCandidate(unsigned int startA, unsigned int startB, bool indexed) {
+    // Most candidates are chance word matches that fail the threshold test; it reads only the
+    // two texts, so it goes before the test against the fragments found.
+    if (!ReachesThreshold(startA, startB)) return;
     LocalFragmentNode candidate(startA, startB, wordLength, nullptr);
     const bool fresh = indexed ? !StartsInsideFoundFragment(startA, startB) : TestHitTable(&candidate) == 1;
-    if (!fresh || !ReachesThreshold(startA, startB) || ExtendHit(&candidate) == 0) return;
-    // The chain takes the node over and frees it with its others.
-    auto* kept = new LocalFragmentNode(candidate.startA, candidate.startB, candidate.length, nullptr);  // NOLINT(cppcoreguidelines-owning-memory)
-    chain->insert(kept);
+    if (!fresh || ExtendHit(&candidate) == 0) return;
+    const LocalFragmentNode* kept = chain->add(candidate.startA, candidate.startB, candidate.length);
     if (!indexed) return;
     diagonalEnd[kept->startA - kept->startB + lenB - 1] = kept->startA + kept->length;
     if (kept->startB + kept->length > coverEndB) {
@@ -268,9 +267,15 @@ inline void LocalAlignment::TryCandidate(unsigned int startA, unsigned int start
 // The cover changes only when a candidate is tried, so the run can be passed over whole.
 unsigned int LocalAlignment::LastCoveredWindow(unsigned int startB) const {
     const unsigned int last = coverEndB - seedKeyLength;  // the last window the cover holds
-    const unsigned char* repeated = repeatedKey.get();
-    while (startB < last && repeated[coverStartA + (startB + 1 - coverStartB)] == 0) ++startB;
-    return startB;
+    const unsigned char* repeated = repeatedKey.get() + coverStartA;  // by window - coverStartB
+    unsigned int next = startB + 1 - coverStartB;
+    const unsigned int end = last + 1 - coverStartB;
+    for (std::uint64_t word = 0; next + 8 <= end; next += 8) {
+        std::memcpy(&word, repeated + next, sizeof word);
+        if (word != 0) break;
+    }
+    while (next < end && repeated[next] == 0) ++next;
+    return next - 1 + coverStartB;
 }
 
 bool LocalAlignment::CoveredByUniqueKey(unsigned int startB) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "align/scoring.h"
 #include "containers/grow_buffer.h"
 #include "platform/limits.h"
@@ -34,9 +36,13 @@ public:
     LocalFragmentChain(const LocalFragmentChain&) = delete;
     LocalFragmentChain& operator=(const LocalFragmentChain&) = delete;
 
-    void insert(LocalFragmentNode* node);  // appends and takes ownership
+    // Appends a new fragment and returns it.
+    LocalFragmentNode* add(unsigned long startA, unsigned long startB, unsigned int length);
     void FreeLocalFragment();
     void print(int flag) const;            // 0: every fragment; otherwise the best chain backwards
+
+private:
+    std::deque<LocalFragmentNode> nodes_;  // in the order found, one allocation a block
 };
 
 class LocalAlignment {

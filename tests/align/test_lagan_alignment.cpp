@@ -34,8 +34,7 @@ struct Anchor { unsigned startA, startB, length; };
 void build_anchors(LocalFragmentChain& chain, const std::vector<Anchor>& anchors) {
     LocalFragmentNode* prev = nullptr;
     for (const Anchor& a : anchors) {
-        auto* f = new LocalFragmentNode(a.startA, a.startB, a.length, nullptr);
-        chain.insert(f);
+        LocalFragmentNode* f = chain.add(a.startA, a.startB, a.length);
         f->prev = prev;
         prev = f;
     }

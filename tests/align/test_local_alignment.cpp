@@ -181,7 +181,7 @@ TEST(LocalAlignment, FragmentsAlreadyInTheChainSuppressCandidates) {
 
     LocalAlignment finder;
     LocalFragmentChain chain;
-    chain.insert(new LocalFragmentNode(10, 0, 25, nullptr));
+    chain.add(10, 0, 25);
     finder.LocalAlign(a.data(), b.data(), 60, 50, &chain);
     finder.Reset();
     // The first window past the fragment that was there starts a new one.
@@ -191,10 +191,8 @@ TEST(LocalAlignment, FragmentsAlreadyInTheChainSuppressCandidates) {
 
 TEST(LocalFragmentChain, PrintListsFoundOrderOrTheBestChainBackwards) {
     LocalFragmentChain chain;
-    auto* first = new LocalFragmentNode(0, 5, 20, nullptr);
-    auto* second = new LocalFragmentNode(40, 30, 25, nullptr);
-    chain.insert(first);
-    chain.insert(second);
+    LocalFragmentNode* first = chain.add(0, 5, 20);
+    LocalFragmentNode* second = chain.add(40, 30, 25);
     second->prev = first;
     chain.best = second;
 
@@ -315,7 +313,7 @@ TEST(LocalAlignment, FrequentWordsGiveThePlainScanFragments) {
 
         if (round % 7 != 0 || b.size() < 40) continue;
         LocalFragmentChain chain;  // fragments already there take the scan over the chain
-        chain.insert(new LocalFragmentNode(5, 5, 30, nullptr));
+        chain.add(5, 5, 30);
         finder.LocalAlign(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size()), &chain);
         finder.Reset();
         std::vector<Fragment> expected{{5, 5, 30}};

@@ -16,8 +16,7 @@ struct Frag { unsigned startA, startB, length; };
 std::vector<LocalFragmentNode*> build(LocalFragmentChain& chain, const std::vector<Frag>& frags) {
     std::vector<LocalFragmentNode*> nodes;
     for (const Frag& f : frags) {
-        nodes.push_back(new LocalFragmentNode(f.startA, f.startB, f.length, nullptr));
-        chain.insert(nodes.back());
+        nodes.push_back(chain.add(f.startA, f.startB, f.length));
     }
     return nodes;
 }
