@@ -1,7 +1,11 @@
 #include "tree/placement_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <stop_token>
+#include <thread>
 #include <utility>
 
 #include "tree/familytree.h"
@@ -23,7 +27,7 @@ bool same_eight_letters(const char* a, const char* b) {
 
 }  // namespace
 
-PlacementIndex::PlacementIndex(const familytree& tree) : root_(tree.top.lchild) {
+PlacementIndex::PlacementIndex(const familytree& tree) : root_(tree.top.lchild), threads_(tree.search_threads), shared_search_nodes_(tree.shared_search_nodes) {
     correction_steps_.assign(1, 0);  // one step past the last position
     // Handles in pre-order, each node's markers listed by site.
     std::vector<phylonode*> pending{tree.top.lchild};
@@ -223,10 +227,64 @@ void PlacementIndex::insert_pair(int first, int first_handle, int second, int se
     for (int p = first; p < count + 2; ++p) span_[handle_at_[p]].position = p;
 }
 
+// A thread that waits for a search to share: the caller posts one, works on its own half and
+// then waits for the partner's. The counters hand the work over (release) and back (acquire),
+// so the halves' data need no lock.
+class PlacementIndex::Partner {
+public:
+    Partner() : thread_([this](const std::stop_token& stop) { serve(stop); }) {}
+    ~Partner() {
+        thread_.request_stop();
+        posted_.fetch_add(1, std::memory_order_release);
+        posted_.notify_one();
+    }  // the thread is joined before the counters go
+    Partner(const Partner&) = delete;
+    Partner& operator=(const Partner&) = delete;
+
+    void post(const std::function<void()>& work) {
+        work_ = &work;
+        ticket_ = posted_.fetch_add(1, std::memory_order_release) + 1;
+        posted_.notify_one();
+    }
+    void wait() {
+        for (unsigned long done = done_.load(std::memory_order_acquire); done != ticket_;
+             done = done_.load(std::memory_order_acquire))
+            done_.wait(done, std::memory_order_acquire);
+    }
+
+private:
+    void serve(const std::stop_token& stop) {
+        unsigned long seen = 0;
+        for (;;) {
+            posted_.wait(seen, std::memory_order_acquire);
+            seen = posted_.load(std::memory_order_acquire);
+            if (stop.stop_requested()) return;
+            (*work_)();
+            done_.store(seen, std::memory_order_release);
+            done_.notify_one();
+        }
+    }
+
+    const std::function<void()>* work_ = nullptr;
+    unsigned long ticket_ = 0;
+    std::atomic<unsigned long> posted_{0};
+    std::atomic<unsigned long> done_{0};
+    std::jthread thread_;  // last: it stops before the counters go
+};
+
+PlacementIndex::~PlacementIndex() = default;
+
 phylonode* PlacementIndex::best_node(const familytree& tree) {
+    find_differing_sites(tree);
+    return node_of_[corrected_min(tree)];
+}
+
+// The sites where the sequence's letter differs from the base's and markers lie.
+void PlacementIndex::find_differing_sites(const familytree& tree) {
     const char* seq = tree.frame.new_seq.get();
     const char* base = base_text(tree);
     const int ncol = tree.ncol;
+    differing_.clear();
     for (int c = 0; c < ncol; ++c) {
         // Most columns agree with the base: a word of them is passed over with one test.
         if (c + 8 <= ncol && same_eight_letters(seq + c, base + c)) {
@@ -234,20 +292,37 @@ phylonode* PlacementIndex::best_node(const familytree& tree) {
             continue;
         }
         if (seq[c] == base[c]) continue;
-        int site = tree.frame.loci_id[c];
-        if (site >= static_cast<int>(site_markers_.size())) continue;
-        int weight = tree.frame.site_weight[site];
-        const std::vector<SiteMarker>& markers = site_markers_[site];
+        const int site = tree.frame.loci_id[c];
+        if (site >= static_cast<int>(site_markers_.size()) || site_markers_[site].empty()) continue;
+        differing_.push_back({site, seq[c], base[c]});
+    }
+}
+
+// Adds the corrections of the differing sites' markers to the steps at positions first to
+// end - 1 (end may be one past the last position, where the last subtrees' steps end).
+// A node's own correction covers its position, its `below` part the rest of its subtree:
+// as steps of the running correction, they change it at three positions.
+void PlacementIndex::add_corrections(const familytree& tree, int first, int end) {
+    std::int64_t* steps = correction_steps_.data();
+    auto add = [&](int position, std::int64_t delta) {
+        if (position >= first && position < end) steps[position] += delta;
+    };
+    for (const DifferingSite& differing : differing_) {
+        const int weight = tree.frame.site_weight[differing.site];
+        const std::vector<SiteMarker>& markers = site_markers_[differing.site];
         for (std::size_t i = 0; i < markers.size(); ++i) {
             prefetch_correction(markers, i);
             const SiteMarker& m = markers[i];
             const bool at_root = m.handle == root_handle_;
-            const Effect now = effect_of(at_root, m.from, m.to, seq[c], weight);
-            const Effect made = effect_of(at_root, m.from, m.to, base[c], weight);
-            add_correction(m.handle, {now.own - made.own, now.below - made.below});
+            const Effect now = effect_of(at_root, m.from, m.to, differing.letter, weight);
+            const Effect made = effect_of(at_root, m.from, m.to, differing.base, weight);
+            const std::int64_t own = now.own - made.own, below = now.below - made.below;
+            const Span span = span_[m.handle];
+            add(span.position, own);
+            add(span.position + 1, below - own);
+            add(span.position + span.size, -below);
         }
     }
-    return node_of_[corrected_min()];
 }
 
 // In a large tree the nodes of a site's markers lie far apart in memory: their spans are
@@ -263,33 +338,47 @@ void PlacementIndex::prefetch_correction(const std::vector<SiteMarker>& markers,
     }
 }
 
-// A node's own correction covers its position, its `below` part the rest of its subtree: as
-// steps of the running correction, they change it at three positions.
-void PlacementIndex::add_correction(int handle, Effect correction) {
-    const int first = span_[handle].position;
-    correction_steps_[first] += correction.own;
-    correction_steps_[first + 1] += correction.below - correction.own;
-    correction_steps_[first + span_[handle].size] -= correction.below;
-}
-
-// One pass in pre-order adds the running correction to each key and keeps the first
-// smallest; it clears the steps behind it for the next search.
-int PlacementIndex::corrected_min() {
-    const int count = static_cast<int>(keys_.size());
+// One pass over positions first to end - 1 adds the running correction, counted from the
+// stretch's start, to each key and keeps the first smallest; it clears the steps it read.
+PlacementIndex::Scan PlacementIndex::scan(int first, int end) {
+    Scan found;
     std::int64_t correction = 0;
-    std::int64_t best_key = 0;
-    int best_position = -1;
-    for (int p = 0; p < count; ++p) {
+    for (int p = first; p < end; ++p) {
         correction += correction_steps_[p];
         correction_steps_[p] = 0;
         const std::int64_t key = keys_[p] + correction;
-        if (best_position < 0 || key < best_key) {
-            best_key = key;
-            best_position = p;
+        if (found.position < 0 || key < found.key) {
+            found.key = key;
+            found.position = p;
         }
     }
-    correction_steps_[count] = 0;
-    return handle_at_[best_position];
+    found.steps = correction;
+    return found;
+}
+
+// The handle of the first node in pre-order with the smallest corrected key.
+int PlacementIndex::corrected_min(const familytree& tree) {
+    const int count = static_cast<int>(keys_.size());
+    if (threads_ < 2 || count < shared_search_nodes_) {
+        add_corrections(tree, 0, count + 1);
+        const Scan all = scan(0, count);
+        correction_steps_[count] = 0;
+        return handle_at_[all.position];
+    }
+    if (!partner_) partner_ = std::make_unique<Partner>();
+    const int middle = count / 2;
+    Scan second;
+    const std::function<void()> second_half = [&] {
+        add_corrections(tree, middle, count + 1);
+        second = scan(middle, count);
+        correction_steps_[count] = 0;
+    };
+    partner_->post(second_half);
+    add_corrections(tree, 0, middle);
+    const Scan first = scan(0, middle);
+    partner_->wait();
+    // The second half's keys lack the first half's steps; on a tie the first half is first.
+    return handle_at_[first.key <= second.key + first.steps ? first.position : second.position];
 }
 
 void PlacementIndex::release_branch(const familytree& tree, phylonode* node) {

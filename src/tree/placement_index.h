@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace keldo {
@@ -29,10 +30,17 @@ class phylonode;
 // the tree: placement reports its splits; anything else that changes the tree drops it.
 // Once the tree has doubled since the index was made, a new one is worth its making: its
 // base follows the letters of the grown tree, and its handles follow pre-order again.
+// In a large tree with two threads allowed, a partner thread takes the second half of the
+// pre-order: each thread adds the corrections that fall into its half and finds its half's
+// first smallest key; the second half's keys are short of the first half's corrections by
+// one constant, which the comparison of the two halves adds back.
 class PlacementIndex {
 public:
     // Indexes the tree as it stands (it must have a root).
     explicit PlacementIndex(const familytree& tree);
+    ~PlacementIndex();
+    PlacementIndex(const PlacementIndex&) = delete;
+    PlacementIndex& operator=(const PlacementIndex&) = delete;
 
     // Whether the index was built for this tree's current root.
     bool indexes(const familytree& tree) const;
@@ -58,6 +66,20 @@ private:
         std::int64_t own = 0;
         std::int64_t below = 0;
     };
+    // A site where the new sequence's letter is not the base's: its markers need corrections.
+    struct DifferingSite {
+        int site;
+        char letter;
+        char base;
+    };
+    // The first smallest corrected key of a stretch of pre-order positions, and the sum of the
+    // correction steps in the stretch (what it adds to every key behind it).
+    struct Scan {
+        int position = -1;
+        std::int64_t key = 0;
+        std::int64_t steps = 0;
+    };
+    class Partner;
 
     std::vector<std::int64_t> keys_;                  // by pre-order position
     std::vector<int> handle_at_;                      // by pre-order position
@@ -80,6 +102,10 @@ private:
     std::size_t built_nodes_ = 0;
     const phylonode* root_ = nullptr;
     int root_handle_ = -1;
+    std::vector<DifferingSite> differing_;  // scratch of a search
+    int threads_ = 1;
+    int shared_search_nodes_ = 0;
+    std::unique_ptr<Partner> partner_;  // started when the tree is large enough to share the search
 
     static Effect effect_of(bool at_root, char from, char to, char state, int weight);
     char base_letter(const familytree& tree, int site) const;
@@ -94,8 +120,10 @@ private:
     void insert_pair(int first, int first_handle, int second, int second_handle, std::int64_t key);
     void add_to_keys(int first, int end, std::int64_t delta);
     void prefetch_correction(const std::vector<SiteMarker>& markers, std::size_t i) const;
-    void add_correction(int handle, Effect correction);
-    int corrected_min();
+    void find_differing_sites(const familytree& tree);
+    void add_corrections(const familytree& tree, int first, int end);
+    Scan scan(int first, int end);
+    int corrected_min(const familytree& tree);
 };
 
 }  // namespace keldo
