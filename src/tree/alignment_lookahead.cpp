@@ -1,5 +1,6 @@
 #include "tree/alignment_lookahead.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -39,7 +40,7 @@ std::unique_ptr<AlignmentLookahead::Script> AlignmentLookahead::align(LaganAlign
 
 AlignmentLookahead::AlignmentLookahead(const familytree& tree, std::vector<const char*> texts, int helpers)
     : texts(std::move(texts)), window(window_per_helper * static_cast<std::size_t>(helpers < 1 ? 1 : helpers)),
-      scripts(this->texts.size()) {
+      reach(window), scripts(this->texts.size()) {
     {
         std::lock_guard lock(mutex);
         publish_root(tree);
@@ -56,7 +57,7 @@ std::size_t AlignmentLookahead::published_roots() const {
     return roots;
 }
 
-bool AlignmentLookahead::claimable() const { return next_claim < texts.size() && next_claim < next_merge + window; }
+bool AlignmentLookahead::claimable() const { return next_claim < texts.size() && next_claim < next_merge + reach; }
 
 void AlignmentLookahead::help(const std::stop_token& stop) {
     try {
@@ -120,7 +121,10 @@ void AlignmentLookahead::merge_next(familytree& tree, const char* seq) {
     std::lock_guard lock(mutex);
     ++next_merge;
     // The merge changed the combined root exactly when it opened columns.
-    if (static_cast<std::size_t>(tree.ncol) != root->size()) publish_root(tree);
+    if (static_cast<std::size_t>(tree.ncol) != root->size())
+        publish_root(tree);
+    else
+        reach = std::min(window, reach + 1);
     work_ready.notify_all();
 }
 
@@ -128,6 +132,8 @@ void AlignmentLookahead::publish_root(const familytree& tree) {
     root = std::make_shared<const std::string>(tree.frame.comb_root.get(), static_cast<std::size_t>(tree.ncol));
     ++roots;
     // Scripts against the old root are stale, and so is every claim: all is aligned again.
+    // Where the root keeps changing, the helpers then align less far ahead.
+    if (next_claim > next_merge) reach = std::max<std::size_t>(1, reach / 2);
     for (std::size_t k = next_merge; k < next_claim; ++k) scripts[k].reset();
     next_claim = next_merge;
 }

@@ -54,7 +54,7 @@ private:
     void publish_root(const familytree& tree);  // under `mutex`
 
     const std::vector<const char*> texts;
-    const std::size_t window;  // how far past the next merge the helpers may align
+    const std::size_t window;  // how far past the next merge the helpers may align at most
 
     mutable std::mutex mutex;
     std::condition_variable_any work_ready;   // a position became claimable
@@ -63,6 +63,9 @@ private:
     std::size_t roots = 0;
     std::size_t next_merge = 1;               // position of the next text to merge
     std::size_t next_claim = 1;               // first position no one aligns against `root`
+    // How far past the next merge the helpers align now: halved when a new root throws
+    // scripts away, grown by one again with every merge that keeps the root, up to `window`.
+    std::size_t reach = 1;
     std::vector<std::unique_ptr<Script>> scripts;  // by position; only scripts made against `root`
     std::exception_ptr broken;                // a helper stopped on an error outside an alignment
 
