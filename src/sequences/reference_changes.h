@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "sequences/edited_texts.h"
+
 namespace keldo {
 
 // One sample's changes to a reference sequence, in the reference's 1-based positions, as the
@@ -29,11 +31,21 @@ public:
     bool replace(int position, std::string_view ref, std::string_view alt);
 
     // The reference with the changes applied. A deleted position stays deleted whatever else
-    // is set there; an uncovered position reads N.
+    // is set there; an uncovered position reads N. Made position by position: the plain
+    // statement of what the changes mean.
     std::string applied_to(std::string_view reference) const;
+
+    // The same text as applied_to, as edits of the reference (see EditedTexts): neighbouring
+    // changed positions make one edit, and a run of uncovered positions one run of N.
+    std::vector<ReferenceEdit> edits(std::string_view reference) const;
 
 private:
     bool covered(int position) const;
+    // The positions outside every covered range, as sorted disjoint ranges within 1..length.
+    std::vector<std::pair<int, int>> uncovered(int length) const;
+    // Writes what position `position` becomes (after the bases inserted before it), `hidden`
+    // when it lies outside the covered ranges.
+    void edit_position(int position, bool hidden, std::string_view reference, std::vector<ReferenceEdit>& edits) const;
 
     std::map<int, char> substituted_;
     std::set<int> deleted_;
