@@ -78,7 +78,7 @@ bool only_of(std::string_view text, std::string_view letters) {
 class HsdLine {
 public:
     HsdLine(const std::string& path, long line, const ReferenceSequence& reference)
-        : path_(path), line_(line), reference_(reference), length_(static_cast<int>(reference.text.size())) {}
+        : path_(path), line_(line), length_(static_cast<int>(reference.text.size())) {}
 
     // Reads the line into `samples`.
     void read(std::string_view text, EditedSamples& samples) {
@@ -168,7 +168,6 @@ private:
 
     const std::string& path_;
     long line_;
-    const ReferenceSequence& reference_;
     int length_;
     std::string name_;
     std::vector<std::pair<int, int>> covered_;

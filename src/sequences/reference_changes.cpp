@@ -17,7 +17,7 @@ bool ReferenceChanges::replace(int position, std::string_view ref, std::string_v
     }
     const int span = static_cast<int>(ref.size());
     if (span == 0) {
-        if (!taken_insertions_.insert(position).second) return false;
+        if (!taken_insertions_.insert(position)) return false;
         insert_before(position, alt);
         return true;
     }
