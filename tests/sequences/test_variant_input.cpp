@@ -337,6 +337,60 @@ TEST(VariantInputRun, BadFileReplacesNoOutput) {
     }
 }
 
+std::string console_without_time(const std::string& out) { return out.substr(0, out.find("\nRunning time = ")); }
+
+// Through the executable: a run of a VCF or an HSD file, whose samples the run holds as edits,
+// writes the four files and the console of a run of mode f on the FASTA of their texts.
+TEST(VariantInputRun, GivesTheFilesOfARunOnItsTexts) {
+    const ReferenceSequence rcrs = read_reference_sequence(example_files::reference);
+    auto at = [&](int position, int length) { return rcrs.text.substr(static_cast<std::size_t>(position - 1), length); };
+    auto other = [](const std::string& bases) {
+        std::string changed = bases;
+        for (char& c : changed) c = "GTAC"[std::string("ACGT").find(c) % 4];
+        return changed;
+    };
+    // s1: two substitutions, an insertion, a two-base substitution, a deletion of nine bases;
+    // s2: a missing call and the shared substitutions; s3: no variant.
+    const std::string records = "MT\t73\t.\t" + at(73, 1) + "\t" + other(at(73, 1)) + "\t.\tPASS\t.\tGT\t1\t1\t0\n" +
+                                "MT\t263\t.\t" + at(263, 1) + "\t" + other(at(263, 1)) + "\t.\tPASS\t.\tGT\t1\t1\t0\n" +
+                                "MT\t309\t.\t" + at(309, 1) + "\t" + at(309, 1) + "CT\t.\tPASS\t.\tGT\t1\t0\t0\n" +
+                                "MT\t750\t.\t" + at(750, 2) + "\t" + other(at(750, 2)) + "\t.\tPASS\t.\tGT\t1\t0\t0\n" +
+                                "MT\t8280\t.\t" + at(8280, 10) + "\t" + at(8280, 1) + "\t.\tPASS\t.\tGT\t1\t0\t0\n" +
+                                "MT\t16519\t.\t" + at(16519, 1) + "\t" + other(at(16519, 1)) + "\t.\tPASS\t.\tGT\t0\t.\t0\n";
+    ScratchDir dir;
+    const std::string vcf = dir.write("calls.vcf",
+                                      "##fileformat=VCFv4.2\n##contig=<ID=MT,length=16569>\n"
+                                      "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
+                                      "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\ts1\ts2\ts3\n" + records);
+    // h2 covers the control region only: the rest is one run of N.
+    const std::string hsd = dir.write("profiles.hsd",
+                                      "h1\t1-16569\t?\t73G\t263G\t309.1C\t750-751d\t8281-8289d\t16519C\n"
+                                      "h2\t16024-16569;1-576\t?\t73G\t16519C\n"
+                                      "h3\t1-16569\t?\n");
+    const std::pair<std::string, std::string> sources[] = {{"v", vcf}, {"h", hsd}};
+    for (const auto& [mode, path] : sources) {
+        SCOPED_TRACE(mode);
+        DNAdata kept;
+        if (mode == "v")
+            read_vcf_samples(kept, path, rcrs);
+        else
+            read_hsd_samples(kept, path, rcrs);
+        std::string fasta;
+        for (int i = 0; i < kept.GetNumSeq(); ++i) fasta += std::string(kept.seqname[i]) + "\n" + kept.GetSeq(i) + "\n";
+        ScratchDir edited_run, fasta_run;
+        const std::string texts = fasta_run.write("texts.fasta", fasta);
+        const keldo_run::KeldoRun edited =
+            keldo_run::run_keldo(edited_run, {mode, path, example_files::reference, example_files::root});
+        const keldo_run::KeldoRun plain =
+            keldo_run::run_keldo(fasta_run, {"f", texts, example_files::reference, example_files::root});
+        ASSERT_EQ(edited.status, 0) << edited.err;
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        EXPECT_EQ(console_without_time(edited.out), console_without_time(plain.out));
+        for (const char* name : keldo_run::output_files)
+            EXPECT_TRUE(read_whole_file(edited_run / name) == read_whole_file(fasta_run / name)) << name;
+    }
+}
+
 // The sequences of a store as FASTA, wrapped at 60 columns, as the 1000 Genomes sets are.
 std::string as_fasta(const DNAdata& store) {
     std::string text;
