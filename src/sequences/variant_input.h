@@ -12,8 +12,8 @@ class EditedTexts;
 class ReferenceChanges;
 
 // Samples given as variants against a reference (VCF/BCF calls, HaploGrep HSD profiles) are
-// turned into whole sequences of that reference and appended to a store, one per sample,
-// named as the file names them. Every error names the file and the record or line and is
+// turned into sequences of that reference and appended to a store, one per sample, named as
+// the file names them; a store that does not keep its texts holds them as their edits. Every error names the file and the record or line and is
 // thrown as KeldoError before anything is appended.
 
 struct ReferenceSequence {

@@ -60,7 +60,7 @@ public:
     VcfReader(const std::string& path, const ReferenceSequence& reference, const VcfReading& options)
         : path_(path), reference_(reference), options_(options) {}
 
-    // Collects every sample of the file into `samples`.
+    // Collects every sample of the file into `into`.
     void read(EditedSamples& into) {
         const QuietHtslib quiet;
         open();
