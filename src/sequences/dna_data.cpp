@@ -4,23 +4,49 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/error.h"
 
 namespace keldo {
 
-void DNAdata::AddSequence(const char* text, const char* name) {
+void DNAdata::check_room(const char* name, std::size_t length) const {
     if (nseq >= max_sequences)
         throw KeldoError("sequence \"" + std::string(name) + "\" would be number " + std::to_string(static_cast<long long>(nseq) + 1) +
                          ", more than the " + std::to_string(max_sequences) + " that 32-bit indices number");
-    std::size_t length = std::strlen(text);
     if (length > static_cast<std::size_t>(max_length))
         throw KeldoError("sequence \"" + std::string(name) + "\" is longer than " + std::to_string(max_length) + " letters");
+}
+
+void DNAdata::AddSequence(const char* text, const char* name) {
+    const std::size_t length = std::strlen(text);
+    check_room(name, length);
     seq.assign(nseq, text, length);
     seqname.assign(nseq, name, strnlen(name, name_width - 1));
     record_letters(nseq, text, length);
     ++nseq;
     seqsource.resize(nseq);
+}
+
+void DNAdata::AddEditedSequences(const std::string& path, const std::vector<std::string>& headers,
+                                 std::shared_ptr<const EditedTexts> texts) {
+    const int first = nseq;
+    for (int k = 0; k < static_cast<int>(headers.size()); ++k) {
+        const char* header = headers[k].c_str();
+        if (keep_texts) {
+            AddSequence(texts->text(k).c_str(), header);
+            continue;
+        }
+        const std::size_t length = texts->length(k);
+        check_room(header, length);
+        seqname.assign(nseq, header, strnlen(header, name_width - 1));
+        record_counts(nseq, length, texts->unknown(k));
+        ++nseq;
+    }
+    seqsource.resize(nseq);
+    std::fill(seqsource.begin() + first, seqsource.end(), path);
+    sourcefiles.push_back({path, FileStamp{}, first, nseq - first, keep_texts, keep_texts ? nullptr : std::move(texts)});
 }
 
 const char* DNAdata::GetSeq(int i) const {
@@ -31,13 +57,17 @@ const char* DNAdata::GetSeq(int i) const {
 }
 
 void DNAdata::record_letters(int index, const char* letters, std::size_t length) {
+    record_counts(index, length, static_cast<std::size_t>(std::count(letters, letters + length, 'N')));
+}
+
+void DNAdata::record_counts(int index, std::size_t length, std::size_t unknown) {
     const auto at = static_cast<std::size_t>(index);
     if (at >= seqlen.size()) {
         seqlen.resize(at + 1, 0);
         sequnknown.resize(at + 1, 0);
     }
     seqlen[at] = static_cast<int>(length);
-    sequnknown[at] = static_cast<int>(std::count(letters, letters + length, 'N'));
+    sequnknown[at] = static_cast<int>(unknown);
 }
 
 void DNAdata::hold_text(int index, const char* letters, std::size_t length) {

@@ -60,7 +60,7 @@ int DNAdata::SequenceFileOpen(const char* path) {
     const bool keep = keep_texts || !input.stamp().regular;
     StoreSink sink(*this, keep);
     const int headers = FastaReader(sink, input, nseq).read();
-    sourcefiles.push_back({path, input.stamp(), nseq, headers, keep});
+    sourcefiles.push_back({path, input.stamp(), nseq, headers, keep, nullptr});
     nseq += headers;
     seqsource.resize(nseq, path);
     return headers;

@@ -18,13 +18,28 @@ namespace keldo {
 
 namespace {
 
-std::string whole_file(const std::string& path) {
+// Calls take(line) for each line of the file ('\n' ends a line; the text after the last one
+// is a line too), read a piece at a time so that the file is never whole in memory.
+template <typename Take>
+void for_each_line(const std::string& path, Take&& take) {
     InputFile input(path.c_str(), "HSD file");
-    std::string text;
     constexpr std::size_t piece = 1 << 16;
     const auto buffer = std::make_unique<char[]>(piece);
-    for (std::size_t count; (count = input.read(buffer.get(), piece)) > 0;) text.append(buffer.get(), count);
-    return text;
+    std::string begun;  // a line begun in an earlier piece
+    for (std::size_t count; (count = input.read(buffer.get(), piece)) > 0;) {
+        std::string_view rest(buffer.get(), count);
+        for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
+            if (begun.empty()) {
+                take(rest.substr(0, end));
+            } else {
+                begun.append(rest.substr(0, end));
+                take(std::string_view(begun));
+                begun.clear();
+            }
+        }
+        begun.append(rest);
+    }
+    take(std::string_view(begun));
 }
 
 std::vector<std::string_view> split(std::string_view text, std::string_view separators) {
@@ -63,9 +78,10 @@ bool only_of(std::string_view text, std::string_view letters) {
 class HsdLine {
 public:
     HsdLine(const std::string& path, long line, const ReferenceSequence& reference)
-        : path_(path), line_(line), reference_(reference), length_(static_cast<int>(reference.text.size())) {}
+        : path_(path), line_(line), length_(static_cast<int>(reference.text.size())) {}
 
-    std::pair<std::string, std::string> sequence(std::string_view text) {
+    // Reads the line into `samples`.
+    void read(std::string_view text, EditedSamples& samples) {
         const auto fields = split(text, "\t");
         if (fields.size() < 3 || trimmed(fields[0]).empty())
             fail("an HSD line holds SampleID, Range and Haplogroup, separated by tabs, then the variants");
@@ -75,7 +91,7 @@ public:
             for (std::string_view token : split(fields[k], " "))
                 if (!(token = trimmed(token)).empty()) apply(token);
         for (const auto& [where, bases] : insertions_) changes_.insert_before(where.first + 1, bases);
-        return {name_, changes_.applied_to(reference_.text)};
+        samples.add(name_, changes_);
     }
 
 private:
@@ -152,7 +168,6 @@ private:
 
     const std::string& path_;
     long line_;
-    const ReferenceSequence& reference_;
     int length_;
     std::string name_;
     std::vector<std::pair<int, int>> covered_;
@@ -170,17 +185,17 @@ bool header_line(std::string_view line) {
 }  // namespace
 
 int read_hsd_samples(DNAdata& store, const std::string& path, const ReferenceSequence& reference) {
-    const std::string text = whole_file(path);
-    std::vector<std::pair<std::string, std::string>> sequences;
+    EditedSamples samples(store, reference);
     long number = 0;
-    for (std::string_view line : split(text, "\n")) {
+    for_each_line(path, [&](std::string_view line) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (trimmed(line).empty() || line.front() == '#' || (number == 1 && header_line(line))) continue;
-        sequences.push_back(HsdLine(path, number, reference).sequence(line));
-    }
-    add_named_sequences(store, path, sequences);
-    return static_cast<int>(sequences.size());
+        if (trimmed(line).empty() || line.front() == '#' || (number == 1 && header_line(line))) return;
+        HsdLine(path, number, reference).read(line, samples);
+    });
+    const int count = samples.count();
+    samples.append_to(store, path);
+    return count;
 }
 
 }  // namespace keldo

@@ -53,7 +53,7 @@ std::vector<const char*> SequenceStream::next(int count) {
             texts.push_back(kept);
             continue;
         }
-        batch_.push_back(read_again(next_));
+        batch_.push_back(text_again(next_));
         texts.push_back(batch_.back().c_str());
     }
     if (done()) {
@@ -63,8 +63,14 @@ std::vector<const char*> SequenceStream::next(int count) {
     return texts;
 }
 
+std::string SequenceStream::text_again(int index) {
+    const SourceFile& source = source_of(index);
+    if (source.edited) return source.edited->text(index - source.first);
+    if (!reader_) open_file();
+    return read_again(index);
+}
+
 std::string SequenceStream::read_again(int index) {
-    open_file_of(index);
     for (bool more = true;; more = reader_->read_piece()) {
         while (!read_.empty() && read_.front().index < index) read_.pop_front();  // handed out from the store
         if (!read_.empty()) {
@@ -76,15 +82,23 @@ std::string SequenceStream::read_again(int index) {
     }
 }
 
-// Opens the file that holds `index` unless it is open already; files are read in order.
-void SequenceStream::open_file_of(int index) {
+// The source file that holds `index`; files are visited in order, and one read again is closed
+// once its records are passed.
+const SourceFile& SequenceStream::source_of(int index) {
     const std::vector<SourceFile>& files = store_.sourcefiles;
-    if (reader_ && index < files[file_].first + files[file_].count) return;
-    while (file_ < files.size() && index >= files[file_].first + files[file_].count) ++file_;
+    while (file_ < files.size() && index >= files[file_].first + files[file_].count) {
+        ++file_;
+        reader_.reset();
+        input_.reset();
+        read_.clear();
+    }
     if (file_ >= files.size() || index < files[file_].first || files[file_].texts_kept)
         throw std::logic_error("sequence " + std::to_string(index) + " has no text kept and no file to read it from");
-    reader_.reset();
-    read_.clear();
+    return files[file_];
+}
+
+void SequenceStream::open_file() {
+    const std::vector<SourceFile>& files = store_.sourcefiles;
     input_ = std::make_unique<InputFile>(files[file_].path.c_str());
     if (!(input_->stamp() == files[file_].stamp)) fail_changed("its size or time of change is not what it was");
     sink_ = std::make_unique<Sink>(*this);

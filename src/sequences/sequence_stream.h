@@ -10,11 +10,12 @@ namespace keldo {
 class DNAdata;
 class FastaReader;
 class InputFile;
+struct SourceFile;
 
 // The texts of a store's sequences [0, end) in index order, a batch at a time. Texts the store
 // kept are handed out from it; the others are read again from their FASTA files, a piece at a
-// time, so that only the batch being handed out (and the rest of one piece of a file) is in
-// memory. A file must still hold what the store read from it: one that changed since (its size
+// time, or made from their edits of the reference (the samples of variant files), so that only
+// the batch being handed out (and the rest of one piece of a file) is in memory. A file must still hold what the store read from it: one that changed since (its size
 // or time of change, or a record's header or length) is refused with a KeldoError naming it.
 class SequenceStream {
 public:
@@ -37,9 +38,12 @@ private:
         std::string text;
     };
 
-    // The text of `index`, read again from its file.
+    // The text of `index`, which the store did not keep.
+    std::string text_again(int index);
+    // The text of `index`, read again from its file, which is open.
     std::string read_again(int index);
-    void open_file_of(int index);
+    const SourceFile& source_of(int index);
+    void open_file();
     [[noreturn]] void fail_changed(const std::string& what) const;
 
     const DNAdata& store_;

@@ -1,6 +1,7 @@
 #include "sequences/variant_input.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "platform/error.h"
 #include "platform/text.h"
 #include "sequences/dna_data.h"
+#include "sequences/edited_texts.h"
+#include "sequences/reference_changes.h"
 
 namespace keldo {
 
@@ -22,15 +25,30 @@ ReferenceSequence read_reference_sequence(const std::string& path) {
     return {header.substr(0, header.find_first_of(" \t")), store.GetSeq(0)};
 }
 
-// Appends sequences under the names a variant file gives them, stored as a FASTA header of
-// that name would be: '>' and the name, cut to the length a header keeps.
-void add_named_sequences(DNAdata& store, const std::string& path,
-                         const std::vector<std::pair<std::string, std::string>>& sequences) {
-    for (const auto& [name, text] : sequences) {
-        const std::string header = (">" + name).substr(0, DNAdata::name_width - 1);
-        store.AddSequence(text.c_str(), header.c_str());
-        store.seqsource.back() = path;
-    }
+namespace {
+
+// The reference text of the store's last variant samples when it equals `text`; else a copy.
+std::shared_ptr<const std::string> shared_reference(const DNAdata& store, const std::string& text) {
+    for (auto file = store.sourcefiles.rbegin(); file != store.sourcefiles.rend(); ++file)
+        if (file->edited) {
+            if (*file->edited->reference() == text) return file->edited->reference();
+            break;
+        }
+    return std::make_shared<const std::string>(text);
 }
 
+}  // namespace
+
+EditedSamples::EditedSamples(const DNAdata& store, const ReferenceSequence& reference)
+    : texts_(std::make_shared<EditedTexts>(shared_reference(store, reference.text))) {}
+
+void EditedSamples::add(const std::string& name, const ReferenceChanges& changes) {
+    headers_.push_back((">" + name).substr(0, DNAdata::name_width - 1));
+    texts_->add(changes.edits(*texts_->reference()));
+}
+
+void EditedSamples::append_to(DNAdata& store, const std::string& path) {
+    store.AddEditedSequences(path, headers_, std::move(texts_));
+    headers_.clear();
+}
 }  // namespace keldo

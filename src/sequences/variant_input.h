@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,10 +8,12 @@
 namespace keldo {
 
 class DNAdata;
+class EditedTexts;
+class ReferenceChanges;
 
 // Samples given as variants against a reference (VCF/BCF calls, HaploGrep HSD profiles) are
-// turned into whole sequences of that reference and appended to a store, one per sample,
-// named as the file names them. Every error names the file and the record or line and is
+// turned into sequences of that reference and appended to a store, one per sample, named as
+// the file names them; a store that does not keep its texts holds them as their edits. Every error names the file and the record or line and is
 // thrown as KeldoError before anything is appended.
 
 struct ReferenceSequence {
@@ -43,10 +46,22 @@ int read_hsd_samples(DNAdata& store, const std::string& path, const ReferenceSeq
 // The letter for two different bases, as IUPAC writes their mixture; 0 for any other pair.
 char iupac_mixture(char first, char second);
 
-// Appends sequences (name, text) read from `path` to the store, each named as a FASTA header
-// of that name would be.
-void add_named_sequences(DNAdata& store, const std::string& path,
-                         const std::vector<std::pair<std::string, std::string>>& sequences);
+// The samples of one variant file as its reader collects them: their names and their texts as
+// edits of the reference, appended to the store together once the whole file was read.
+class EditedSamples {
+public:
+    // The samples share the reference with the store's samples of earlier variant files when
+    // it is the same text, so that a folder of many files holds it once.
+    EditedSamples(const DNAdata& store, const ReferenceSequence& reference);
+    void add(const std::string& name, const ReferenceChanges& changes);
+    int count() const { return static_cast<int>(headers_.size()); }
+    // Appends the samples read from `path`, each named as a FASTA header of its name would be.
+    void append_to(DNAdata& store, const std::string& path);
+
+private:
+    std::vector<std::string> headers_;
+    std::shared_ptr<EditedTexts> texts_;
+};
 
 // What a file name says a file holds: .vcf, .vcf.gz, .bcf are VCF/BCF, .hsd and .hsd.gz HSD
 // (any letter case).

@@ -60,7 +60,8 @@ public:
     VcfReader(const std::string& path, const ReferenceSequence& reference, const VcfReading& options)
         : path_(path), reference_(reference), options_(options) {}
 
-    std::vector<std::pair<std::string, std::string>> read() {
+    // Collects every sample of the file into `into`.
+    void read(EditedSamples& into) {
         const QuietHtslib quiet;
         open();
         const int samples = bcf_hdr_nsamples(header_.get());
@@ -75,7 +76,7 @@ public:
         }
         if (status < -1 || record->errcode != 0)
             fail("record " + std::to_string(record_number_ + 1) + " cannot be read: the file is damaged or cut short");
-        return sequences();
+        collect(into);
     }
 
 private:
@@ -265,20 +266,21 @@ private:
         return ranges;
     }
 
-    std::vector<std::pair<std::string, std::string>> sequences() {
+    // Each sample's changes become its edits and are dropped at once, so that the two forms
+    // of all samples are never held together.
+    void collect(EditedSamples& samples) {
         if (symbolic_calls_ > 0)
             warn(quoted(path_) + ": " + std::to_string(symbolic_calls_) +
                  " call(s) of a symbolic ALT allele (<DEL>, *) left as the reference");
         if (overlapping_calls_ > 0)
             warn(quoted(path_) + ": " + std::to_string(overlapping_calls_) +
                  " call(s) overlapping an earlier call of the same sample skipped");
-        std::vector<std::pair<std::string, std::string>> named;
         const auto ranges = listed_ranges();
         for (std::size_t sample = 0; sample < changes_.size(); ++sample) {
             if (options_.missing_as_n) changes_[sample].keep_only(ranges);
-            named.emplace_back(header_->samples[sample], changes_[sample].applied_to(reference_.text));
+            samples.add(header_->samples[sample], changes_[sample]);
+            changes_[sample] = ReferenceChanges();
         }
-        return named;
     }
 
     const std::string& path_;
@@ -305,9 +307,11 @@ char iupac_mixture(char first, char second) {
 }
 
 int read_vcf_samples(DNAdata& store, const std::string& path, const ReferenceSequence& reference, const VcfReading& options) {
-    const auto sequences = VcfReader(path, reference, options).read();
-    add_named_sequences(store, path, sequences);
-    return static_cast<int>(sequences.size());
+    EditedSamples samples(store, reference);
+    VcfReader(path, reference, options).read(samples);
+    const int count = samples.count();
+    samples.append_to(store, path);
+    return count;
 }
 
 }  // namespace keldo
