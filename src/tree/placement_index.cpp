@@ -247,15 +247,28 @@ public:
         posted_.notify_one();
     }
     void wait() {
-        for (unsigned long done = done_.load(std::memory_order_acquire); done != ticket_;
-             done = done_.load(std::memory_order_acquire))
+        for (unsigned long done = spin_while(done_, ticket_ - 1); done != ticket_; done = done_.load(std::memory_order_acquire))
             done_.wait(done, std::memory_order_acquire);
     }
 
 private:
+    // The two threads' halves end close together, and a search's second handover follows
+    // its first at once: a short spin before sleeping saves most of the sleeps and wakes.
+    static unsigned long spin_while(const std::atomic<unsigned long>& counter, unsigned long value) {
+        unsigned long now = counter.load(std::memory_order_acquire);
+        for (int spin = 0; spin < 1000 && now == value; ++spin) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+            now = counter.load(std::memory_order_acquire);
+        }
+        return now;
+    }
+
     void serve(const std::stop_token& stop) {
         unsigned long seen = 0;
         for (;;) {
+            spin_while(posted_, seen);
             posted_.wait(seen, std::memory_order_acquire);
             seen = posted_.load(std::memory_order_acquire);
             if (stop.stop_requested()) return;
@@ -298,29 +311,26 @@ void PlacementIndex::find_differing_sites(const familytree& tree) {
     }
 }
 
-// Adds the corrections of the differing sites' markers to the steps at positions first to
-// end - 1 (end may be one past the last position, where the last subtrees' steps end).
+// The differing sites from `first` up to `end` add their markers' corrections to `steps`.
 // A node's own correction covers its position, its `below` part the rest of its subtree:
 // as steps of the running correction, they change it at three positions.
-void PlacementIndex::add_corrections(const familytree& tree, int first, int end) {
-    std::int64_t* steps = correction_steps_.data();
-    auto add = [&](int position, std::int64_t delta) {
-        if (position >= first && position < end) steps[position] += delta;
-    };
-    for (const DifferingSite& differing : differing_) {
+void PlacementIndex::add_corrections(const familytree& tree, std::size_t first, std::size_t end,
+                                     std::int64_t* steps) const {
+    for (std::size_t d = first; d < end; ++d) {
+        const DifferingSite& differing = differing_[d];
         const int weight = tree.frame.site_weight[differing.site];
         const std::vector<SiteMarker>& markers = site_markers_[differing.site];
         for (std::size_t i = 0; i < markers.size(); ++i) {
-            prefetch_correction(markers, i);
+            prefetch_correction(markers, i, steps);
             const SiteMarker& m = markers[i];
             const bool at_root = m.handle == root_handle_;
             const Effect now = effect_of(at_root, m.from, m.to, differing.letter, weight);
             const Effect made = effect_of(at_root, m.from, m.to, differing.base, weight);
             const std::int64_t own = now.own - made.own, below = now.below - made.below;
             const Span span = span_[m.handle];
-            add(span.position, own);
-            add(span.position + 1, below - own);
-            add(span.position + span.size, -below);
+            steps[span.position] += own;
+            steps[span.position + 1] += below - own;
+            steps[span.position + span.size] -= below;
         }
     }
 }
@@ -328,24 +338,31 @@ void PlacementIndex::add_corrections(const familytree& tree, int first, int end)
 // In a large tree the nodes of a site's markers lie far apart in memory: their spans are
 // asked for some markers ahead, and the steps they will change a few markers ahead, so that
 // the misses of several corrections overlap.
-void PlacementIndex::prefetch_correction(const std::vector<SiteMarker>& markers, std::size_t i) const {
+void PlacementIndex::prefetch_correction(const std::vector<SiteMarker>& markers, std::size_t i,
+                                         const std::int64_t* steps) const {
     constexpr std::size_t span_ahead = 16, steps_ahead = 8;
     if (i + span_ahead < markers.size()) __builtin_prefetch(&span_[markers[i + span_ahead].handle]);
     if (i + steps_ahead < markers.size()) {
         const Span ahead = span_[markers[i + steps_ahead].handle];
-        __builtin_prefetch(&correction_steps_[ahead.position], 1);
-        __builtin_prefetch(&correction_steps_[ahead.position + ahead.size], 1);
+        __builtin_prefetch(steps + ahead.position, 1);
+        __builtin_prefetch(steps + ahead.position + ahead.size, 1);
     }
 }
 
 // One pass over positions first to end - 1 adds the running correction, counted from the
 // stretch's start, to each key and keeps the first smallest; it clears the steps it read.
+// Shared: the partner's steps count too.
+template <bool Shared>
 PlacementIndex::Scan PlacementIndex::scan(int first, int end) {
     Scan found;
     std::int64_t correction = 0;
     for (int p = first; p < end; ++p) {
         correction += correction_steps_[p];
         correction_steps_[p] = 0;
+        if constexpr (Shared) {
+            correction += partner_steps_[p];
+            partner_steps_[p] = 0;
+        }
         const std::int64_t key = keys_[p] + correction;
         if (found.position < 0 || key < found.key) {
             found.key = key;
@@ -356,26 +373,43 @@ PlacementIndex::Scan PlacementIndex::scan(int first, int end) {
     return found;
 }
 
+// The number of differing sites that carry about half of their markers.
+std::size_t PlacementIndex::half_of_the_markers() const {
+    std::size_t total = 0;
+    for (const DifferingSite& differing : differing_) total += site_markers_[differing.site].size();
+    std::size_t sites = 0;
+    for (std::size_t sum = 0; sites < differing_.size() && 2 * sum < total; ++sites)
+        sum += site_markers_[differing_[sites].site].size();
+    return sites;
+}
+
 // The handle of the first node in pre-order with the smallest corrected key.
 int PlacementIndex::corrected_min(const familytree& tree) {
     const int count = static_cast<int>(keys_.size());
     if (threads_ < 2 || count < shared_search_nodes_) {
-        add_corrections(tree, 0, count + 1);
-        const Scan all = scan(0, count);
+        add_corrections(tree, 0, differing_.size(), correction_steps_.data());
+        const Scan all = scan<false>(0, count);
         correction_steps_[count] = 0;
         return handle_at_[all.position];
     }
     if (!partner_) partner_ = std::make_unique<Partner>();
+    partner_steps_.resize(correction_steps_.size(), 0);
+    const std::size_t split = half_of_the_markers();
+    const std::function<void()> second_markers = [&] {
+        add_corrections(tree, split, differing_.size(), partner_steps_.data());
+    };
+    partner_->post(second_markers);
+    add_corrections(tree, 0, split, correction_steps_.data());
+    partner_->wait();
+
     const int middle = count / 2;
     Scan second;
     const std::function<void()> second_half = [&] {
-        add_corrections(tree, middle, count + 1);
-        second = scan(middle, count);
-        correction_steps_[count] = 0;
+        second = scan<true>(middle, count);
+        correction_steps_[count] = partner_steps_[count] = 0;
     };
     partner_->post(second_half);
-    add_corrections(tree, 0, middle);
-    const Scan first = scan(0, middle);
+    const Scan first = scan<true>(0, middle);
     partner_->wait();
     // The second half's keys lack the first half's steps; on a tie the first half is first.
     return handle_at_[first.key <= second.key + first.steps ? first.position : second.position];

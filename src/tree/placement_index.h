@@ -30,10 +30,11 @@ class phylonode;
 // the tree: placement reports its splits; anything else that changes the tree drops it.
 // Once the tree has doubled since the index was made, a new one is worth its making: its
 // base follows the letters of the grown tree, and its handles follow pre-order again.
-// In a large tree with two threads allowed, a partner thread takes the second half of the
-// pre-order: each thread adds the corrections that fall into its half and finds its half's
-// first smallest key; the second half's keys are short of the first half's corrections by
-// one constant, which the comparison of the two halves adds back.
+// In a large tree with two threads allowed, a partner thread shares each search: first each
+// thread adds the corrections of half the markers to steps of its own, then each scans half
+// of the pre-order with both threads' steps for its half's first smallest key. The second
+// half's keys are short of the first half's steps by one constant, which the comparison of
+// the two halves adds back.
 class PlacementIndex {
 public:
     // Indexes the tree as it stands (it must have a root).
@@ -103,6 +104,7 @@ private:
     const phylonode* root_ = nullptr;
     int root_handle_ = -1;
     std::vector<DifferingSite> differing_;  // scratch of a search
+    std::vector<std::int64_t> partner_steps_;  // the partner's correction steps, zero outside a search
     int threads_ = 1;
     int shared_search_nodes_ = 0;
     std::unique_ptr<Partner> partner_;  // started when the tree is large enough to share the search
@@ -119,9 +121,11 @@ private:
     int new_handle(phylonode* node);
     void insert_pair(int first, int first_handle, int second, int second_handle, std::int64_t key);
     void add_to_keys(int first, int end, std::int64_t delta);
-    void prefetch_correction(const std::vector<SiteMarker>& markers, std::size_t i) const;
+    void prefetch_correction(const std::vector<SiteMarker>& markers, std::size_t i, const std::int64_t* steps) const;
     void find_differing_sites(const familytree& tree);
-    void add_corrections(const familytree& tree, int first, int end);
+    std::size_t half_of_the_markers() const;
+    void add_corrections(const familytree& tree, std::size_t first, std::size_t end, std::int64_t* steps) const;
+    template <bool Shared>
     Scan scan(int first, int end);
     int corrected_min(const familytree& tree);
 };
