@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -27,7 +28,8 @@ bool same_eight_letters(const char* a, const char* b) {
 
 }  // namespace
 
-PlacementIndex::PlacementIndex(const familytree& tree) : root_(tree.top.lchild), threads_(tree.search_threads), shared_search_nodes_(tree.shared_search_nodes) {
+PlacementIndex::PlacementIndex(const familytree& tree)
+    : root_(tree.top.lchild), threads_(tree.search_threads), shared_search_nodes_(tree.shared_search_nodes) {
     correction_steps_.assign(1, 0);  // one step past the last position
     // Handles in pre-order, each node's markers listed by site.
     std::vector<phylonode*> pending{tree.top.lchild};
@@ -383,16 +385,30 @@ std::size_t PlacementIndex::half_of_the_markers() const {
     return sites;
 }
 
+// Whether a search of `count` positions goes halves with the partner, which is started on
+// the first one. A system that cannot start another thread leaves every search to this one.
+bool PlacementIndex::shares_search(int count) {
+    if (threads_ < 2 || count < std::max(2, shared_search_nodes_)) return false;
+    if (!partner_) {
+        try {
+            partner_ = std::make_unique<Partner>();
+        } catch (const std::system_error&) {
+            threads_ = 1;
+            return false;
+        }
+    }
+    return true;
+}
+
 // The handle of the first node in pre-order with the smallest corrected key.
 int PlacementIndex::corrected_min(const familytree& tree) {
     const int count = static_cast<int>(keys_.size());
-    if (threads_ < 2 || count < shared_search_nodes_) {
+    if (!shares_search(count)) {
         add_corrections(tree, 0, differing_.size(), correction_steps_.data());
         const Scan all = scan<false>(0, count);
         correction_steps_[count] = 0;
         return handle_at_[all.position];
     }
-    if (!partner_) partner_ = std::make_unique<Partner>();
     partner_steps_.resize(correction_steps_.size(), 0);
     const std::size_t split = half_of_the_markers();
     const std::function<void()> second_markers = [&] {

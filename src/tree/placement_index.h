@@ -127,6 +127,7 @@ private:
     void add_corrections(const familytree& tree, std::size_t first, std::size_t end, std::int64_t* steps) const;
     template <bool Shared>
     Scan scan(int first, int end);
+    bool shares_search(int count);
     int corrected_min(const familytree& tree);
 };
 
