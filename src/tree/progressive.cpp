@@ -67,7 +67,8 @@ void familytree::AlignToCombRoot(LaganAlignment& aligner, const char* root, int 
     aligner.LaganAlign(root, seq, ncol, static_cast<int>(length), chain);
 }
 
-// Builds the grown frame in the spare buffers and `new_seq`, then swaps the spare buffers in.
+// Builds the grown frame in the spare buffers and `new_seq`, then swaps the spare buffers in;
+// a script that opens no column leaves the frame as it is and writes `new_seq` alone.
 // The script is checked first, so a faulty or oversized script leaves the frame untouched.
 void familytree::reconstruct_seq(const char* seq, const FragmentChain* chain) {
     ScriptTotals totals = total_script(chain);
@@ -82,10 +83,10 @@ void familytree::reconstruct_seq(const char* seq, const FragmentChain* chain) {
         return;
     }
     reserve_columns(static_cast<std::size_t>(ncol + totals.opened));
+    write_new_row(seq, chain);
 
     char* const merged_root = frame.spare_comb_root.get();
     char* const merged_root_seq = frame.spare_root_seq.get();
-    char* const merged_new = frame.new_seq.get();
     int* const merged_ids = frame.spare_loci_id.get();
     int out = 0, a = 0, b = 0, opened = 0;
     for (const FragmentNode* run = chain->head; run != nullptr; run = run->next) {
@@ -93,7 +94,6 @@ void familytree::reconstruct_seq(const char* seq, const FragmentChain* chain) {
         switch (run->type) {
         case INS:
             std::memcpy(merged_root + out, seq + a, length);
-            std::memcpy(merged_new + out, seq + a, length);
             AddBlank(merged_root_seq, out, length);
             AddBlankNum(merged_ids, out, ncol + opened, length);
             a += length;
@@ -101,14 +101,12 @@ void familytree::reconstruct_seq(const char* seq, const FragmentChain* chain) {
             break;
         case DEL:
             std::memcpy(merged_root + out, frame.comb_root.get() + b, length);
-            AddBlank(merged_new, out, length);
             std::memcpy(merged_root_seq + out, frame.root_seq.get() + b, length);
             numcpy(merged_ids, frame.loci_id.get(), out, b, length);
             b += length;
             break;
         default:  // POI and BLK: a letter on both sides
             std::memcpy(merged_root + out, frame.comb_root.get() + b, length);
-            std::memcpy(merged_new + out, seq + a, length);
             std::memcpy(merged_root_seq + out, frame.root_seq.get() + b, length);
             numcpy(merged_ids, frame.loci_id.get(), out, b, length);
             a += length;
@@ -119,14 +117,13 @@ void familytree::reconstruct_seq(const char* seq, const FragmentChain* chain) {
     }
     merged_root[out] = '\0';
     merged_root_seq[out] = '\0';
-    merged_new[out] = '\0';
     for (int c = 0; c < out; ++c) frame.pos_id[merged_ids[c]] = c;
     ncol = out;
     frame.swap_spare_frame();
 }
 
-// The new sequence in the frame's columns, for a script that opens none: its letters where
-// the script pairs them with a column, a gap where it deletes one.
+// The new sequence in the merged frame's columns: its letters where the script pairs them
+// with a column or opens one for them, a gap where it deletes one.
 void familytree::write_new_row(const char* seq, const FragmentChain* chain) {
     char* const row = frame.new_seq.get();
     int out = 0, a = 0;
