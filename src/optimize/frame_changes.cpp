@@ -51,6 +51,9 @@ private:
     std::vector<int> touched_;
     std::vector<int> inner_;  // inner nodes whose set differs, by increasing rank
     std::vector<RowDifferences::Letter> leaves_;  // leaves whose state or letter differs
+    // Ranks of the nodes waiting to be joined, lowest first; empty between columns, it keeps
+    // its memory from one column to the next.
+    std::priority_queue<int, std::vector<int>, std::greater<int>> waiting_;
 };
 
 ColumnChanges::ColumnChanges(const AlignedTree& aligned, std::vector<std::vector<Change>>& changes)
@@ -87,13 +90,12 @@ void ColumnChanges::add_near_differences(int column) {
     const char usual_letter = rows_.root_row()[static_cast<std::size_t>(column)];
     const StateSet usual = state_of(usual_letter);
     // Post-order from the differing leaves up: a node is taken once both its children are done.
-    std::priority_queue<int, std::vector<int>, std::greater<int>> waiting;
     auto enqueue_parent = [&](int node) {
         const int up = tree_.parent[node];
         if (up <= 0 || queued_[up]) return;
         queued_[up] = 1;
         touched_.push_back(up);
-        waiting.push(rank_[up]);
+        waiting_.push(rank_[up]);
     };
     // The leaves whose letter differs, and where the root holds a gap, the partial rows
     // outside their letters: a gap there is missing data, not the root's state.
@@ -109,9 +111,9 @@ void ColumnChanges::add_near_differences(int column) {
         touched_.push_back(node);
         enqueue_parent(node);
     }
-    while (!waiting.empty()) {
-        const int node = order_[static_cast<std::size_t>(waiting.top())];
-        waiting.pop();
+    while (!waiting_.empty()) {
+        const int node = order_[static_cast<std::size_t>(waiting_.top())];
+        waiting_.pop();
         const StateSet set = join(set_of(tree_.left[node], usual), set_of(tree_.right[node], usual));
         if (set == usual) continue;
         differs_[node] = 1;
