@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # ThreadSanitizer check of the --threads paths: builds keldo and the tests with KELDO_TSAN,
-# runs the thread tests (the shared placement search among them), then the bundled example (plain, with every added file, and grown by
+# runs the thread tests, then the bundled example (plain, with every added file, and grown by
 # keldo-tree --add) and a
 # simulated set of 300 genomes with --threads 2, and compares their files with a --threads 1 run. Any TSan report fails it.
 # Usage: .ci/tsan_run.sh [build dir]   (about 3 minutes on two idle cores)
@@ -15,7 +15,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELDO_TSAN=ON -DKELDO_TESTS=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" -j"${JOBS:-$(nproc)}" --target keldo keldo-tree keldo_tests
-"$build/keldo_tests" --gtest_filter='Threads.*:AlignmentLookahead.*:PlacementSearch.*'
+"$build/keldo_tests" --gtest_filter='Threads.*:AlignmentLookahead.*'
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -23,7 +23,6 @@
 #include "tree/alignment_lookahead.h"
 #include "tree/familytree.h"
 #include "tree/phylonode.h"
-#include "tree/placement_index.h"
 #include "treeio/tree_reader.h"
 
 namespace keldo {
@@ -143,8 +142,6 @@ void place_new_genomes(familytree& tree, const DNAdata& store, const std::string
                        int threads, bool quiet) {
     const int k = store.GetNumSeq();
     const int helpers = std::min({threads, std::max(2, default_thread_count()), k + 1}) - 1;
-    tree.search_threads = std::min(threads, 2);
-    tree.placement_index.reset();  // made again with the threads it may use
     std::unique_ptr<AlignmentLookahead> lookahead;
     if (helpers > 0 && k > 1) {
         // The lookahead's first text stands for what already made the frame: here the saved

@@ -1,5 +1,10 @@
 #include "driver/driver.h"
 
+#include "platform/threads.h"
+
 using namespace keldo;
 
-int main(int argc, char** argv) { return keldo_main(argc, argv); }
+int main(int argc, char** argv) {
+    keep_freed_memory();
+    return keldo_main(argc, argv);
+}

@@ -167,7 +167,6 @@ const char* StoreFeed::text(int index) const {
 
 void insert_sequences(familytree& tree, SequenceFeed& feed, const InsertionObserver& after_each, int threads) {
     const int n = feed.count();
-    tree.search_threads = std::min(threads, 2);
     const std::vector<int> order = insertion_order(n);
     // Helpers align the sequences ahead while this thread places; they start once the first
     // sequence has made the frame. More threads than cores (or than sequences to align

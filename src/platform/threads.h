@@ -13,4 +13,10 @@ int default_thread_count();
 // when every one has returned. The work shares its data among the threads itself.
 void run_on_threads(std::size_t count, const std::function<void()>& work);
 
+// Lets freed memory stay with the process for the next allocation instead of going back to
+// the system at once. The alignment helpers free and request their matrices for every genome;
+// with the C library's defaults a helper thread's arena is trimmed and large blocks are mapped
+// afresh, so each genome paid page faults on new memory. Call once at the start of a program.
+void keep_freed_memory();
+
 }  // namespace keldo

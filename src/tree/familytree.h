@@ -43,11 +43,6 @@ public:
     // The placement search's index of the tree, made on first use; dropped by every change
     // of the tree or of the site weights other than a placement, which keeps it up to date.
     std::unique_ptr<PlacementIndex> placement_index;
-    // Threads the placement search may use (1 or 2), from trees of how many nodes on; the
-    // node it finds is the same for all. Below some 65,000 nodes a search is too short to be
-    // worth handing half of it to another thread.
-    int search_threads = 1;
-    int shared_search_nodes = 1 << 16;
 
     familytree();
     ~familytree();

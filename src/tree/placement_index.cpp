@@ -1,12 +1,7 @@
 #include "tree/placement_index.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <functional>
-#include <stop_token>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "tree/familytree.h"
@@ -28,8 +23,7 @@ bool same_eight_letters(const char* a, const char* b) {
 
 }  // namespace
 
-PlacementIndex::PlacementIndex(const familytree& tree)
-    : root_(tree.top.lchild), threads_(tree.search_threads), shared_search_nodes_(tree.shared_search_nodes) {
+PlacementIndex::PlacementIndex(const familytree& tree) : root_(tree.top.lchild) {
     correction_steps_.assign(1, 0);  // one step past the last position
     // Handles in pre-order, each node's markers listed by site.
     std::vector<phylonode*> pending{tree.top.lchild};
@@ -229,77 +223,10 @@ void PlacementIndex::insert_pair(int first, int first_handle, int second, int se
     for (int p = first; p < count + 2; ++p) span_[handle_at_[p]].position = p;
 }
 
-// A thread that waits for a search to share: the caller posts one, works on its own half and
-// then waits for the partner's. The counters hand the work over (release) and back (acquire),
-// so the halves' data need no lock.
-class PlacementIndex::Partner {
-public:
-    Partner() : thread_([this](const std::stop_token& stop) { serve(stop); }) {}
-    ~Partner() {
-        thread_.request_stop();
-        posted_.fetch_add(1, std::memory_order_release);
-        posted_.notify_one();
-    }  // the thread is joined before the counters go
-    Partner(const Partner&) = delete;
-    Partner& operator=(const Partner&) = delete;
-
-    void post(const std::function<void()>& work) {
-        work_ = &work;
-        ticket_ = posted_.fetch_add(1, std::memory_order_release) + 1;
-        posted_.notify_one();
-    }
-    void wait() {
-        for (unsigned long done = spin_while(done_, ticket_ - 1); done != ticket_; done = done_.load(std::memory_order_acquire))
-            done_.wait(done, std::memory_order_acquire);
-    }
-
-private:
-    // The two threads' halves end close together, and a search's second handover follows
-    // its first at once: a short spin before sleeping saves most of the sleeps and wakes.
-    static unsigned long spin_while(const std::atomic<unsigned long>& counter, unsigned long value) {
-        unsigned long now = counter.load(std::memory_order_acquire);
-        for (int spin = 0; spin < 1000 && now == value; ++spin) {
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-            now = counter.load(std::memory_order_acquire);
-        }
-        return now;
-    }
-
-    void serve(const std::stop_token& stop) {
-        unsigned long seen = 0;
-        for (;;) {
-            spin_while(posted_, seen);
-            posted_.wait(seen, std::memory_order_acquire);
-            seen = posted_.load(std::memory_order_acquire);
-            if (stop.stop_requested()) return;
-            (*work_)();
-            done_.store(seen, std::memory_order_release);
-            done_.notify_one();
-        }
-    }
-
-    const std::function<void()>* work_ = nullptr;
-    unsigned long ticket_ = 0;
-    std::atomic<unsigned long> posted_{0};
-    std::atomic<unsigned long> done_{0};
-    std::jthread thread_;  // last: it stops before the counters go
-};
-
-PlacementIndex::~PlacementIndex() = default;
-
 phylonode* PlacementIndex::best_node(const familytree& tree) {
-    find_differing_sites(tree);
-    return node_of_[corrected_min(tree)];
-}
-
-// The sites where the sequence's letter differs from the base's and markers lie.
-void PlacementIndex::find_differing_sites(const familytree& tree) {
     const char* seq = tree.frame.new_seq.get();
     const char* base = base_text(tree);
     const int ncol = tree.ncol;
-    differing_.clear();
     for (int c = 0; c < ncol; ++c) {
         // Most columns agree with the base: a word of them is passed over with one test.
         if (c + 8 <= ncol && same_eight_letters(seq + c, base + c)) {
@@ -307,128 +234,62 @@ void PlacementIndex::find_differing_sites(const familytree& tree) {
             continue;
         }
         if (seq[c] == base[c]) continue;
-        const int site = tree.frame.loci_id[c];
-        if (site >= static_cast<int>(site_markers_.size()) || site_markers_[site].empty()) continue;
-        differing_.push_back({site, seq[c], base[c]});
-    }
-}
-
-// The differing sites from `first` up to `end` add their markers' corrections to `steps`.
-// A node's own correction covers its position, its `below` part the rest of its subtree:
-// as steps of the running correction, they change it at three positions.
-void PlacementIndex::add_corrections(const familytree& tree, std::size_t first, std::size_t end,
-                                     std::int64_t* steps) const {
-    for (std::size_t d = first; d < end; ++d) {
-        const DifferingSite& differing = differing_[d];
-        const int weight = tree.frame.site_weight[differing.site];
-        const std::vector<SiteMarker>& markers = site_markers_[differing.site];
+        int site = tree.frame.loci_id[c];
+        if (site >= static_cast<int>(site_markers_.size())) continue;
+        int weight = tree.frame.site_weight[site];
+        const std::vector<SiteMarker>& markers = site_markers_[site];
         for (std::size_t i = 0; i < markers.size(); ++i) {
-            prefetch_correction(markers, i, steps);
+            prefetch_correction(markers, i);
             const SiteMarker& m = markers[i];
             const bool at_root = m.handle == root_handle_;
-            const Effect now = effect_of(at_root, m.from, m.to, differing.letter, weight);
-            const Effect made = effect_of(at_root, m.from, m.to, differing.base, weight);
-            const std::int64_t own = now.own - made.own, below = now.below - made.below;
-            const Span span = span_[m.handle];
-            steps[span.position] += own;
-            steps[span.position + 1] += below - own;
-            steps[span.position + span.size] -= below;
+            const Effect now = effect_of(at_root, m.from, m.to, seq[c], weight);
+            const Effect made = effect_of(at_root, m.from, m.to, base[c], weight);
+            add_correction(m.handle, {now.own - made.own, now.below - made.below});
         }
     }
+    return node_of_[corrected_min()];
 }
 
 // In a large tree the nodes of a site's markers lie far apart in memory: their spans are
 // asked for some markers ahead, and the steps they will change a few markers ahead, so that
 // the misses of several corrections overlap.
-void PlacementIndex::prefetch_correction(const std::vector<SiteMarker>& markers, std::size_t i,
-                                         const std::int64_t* steps) const {
+void PlacementIndex::prefetch_correction(const std::vector<SiteMarker>& markers, std::size_t i) const {
     constexpr std::size_t span_ahead = 16, steps_ahead = 8;
     if (i + span_ahead < markers.size()) __builtin_prefetch(&span_[markers[i + span_ahead].handle]);
     if (i + steps_ahead < markers.size()) {
         const Span ahead = span_[markers[i + steps_ahead].handle];
-        __builtin_prefetch(steps + ahead.position, 1);
-        __builtin_prefetch(steps + ahead.position + ahead.size, 1);
+        __builtin_prefetch(&correction_steps_[ahead.position], 1);
+        __builtin_prefetch(&correction_steps_[ahead.position + ahead.size], 1);
     }
 }
 
-// One pass over positions first to end - 1 adds the running correction, counted from the
-// stretch's start, to each key and keeps the first smallest; it clears the steps it read.
-// Shared: the partner's steps count too.
-template <bool Shared>
-PlacementIndex::Scan PlacementIndex::scan(int first, int end) {
-    Scan found;
+// A node's own correction covers its position, its `below` part the rest of its subtree: as
+// steps of the running correction, they change it at three positions.
+void PlacementIndex::add_correction(int handle, Effect correction) {
+    const int first = span_[handle].position;
+    correction_steps_[first] += correction.own;
+    correction_steps_[first + 1] += correction.below - correction.own;
+    correction_steps_[first + span_[handle].size] -= correction.below;
+}
+
+// One pass in pre-order adds the running correction to each key and keeps the first
+// smallest; it clears the steps behind it for the next search.
+int PlacementIndex::corrected_min() {
+    const int count = static_cast<int>(keys_.size());
     std::int64_t correction = 0;
-    for (int p = first; p < end; ++p) {
+    std::int64_t best_key = 0;
+    int best_position = -1;
+    for (int p = 0; p < count; ++p) {
         correction += correction_steps_[p];
         correction_steps_[p] = 0;
-        if constexpr (Shared) {
-            correction += partner_steps_[p];
-            partner_steps_[p] = 0;
-        }
         const std::int64_t key = keys_[p] + correction;
-        if (found.position < 0 || key < found.key) {
-            found.key = key;
-            found.position = p;
+        if (best_position < 0 || key < best_key) {
+            best_key = key;
+            best_position = p;
         }
     }
-    found.steps = correction;
-    return found;
-}
-
-// The number of differing sites that carry about half of their markers.
-std::size_t PlacementIndex::half_of_the_markers() const {
-    std::size_t total = 0;
-    for (const DifferingSite& differing : differing_) total += site_markers_[differing.site].size();
-    std::size_t sites = 0;
-    for (std::size_t sum = 0; sites < differing_.size() && 2 * sum < total; ++sites)
-        sum += site_markers_[differing_[sites].site].size();
-    return sites;
-}
-
-// Whether a search of `count` positions goes halves with the partner, which is started on
-// the first one. A system that cannot start another thread leaves every search to this one.
-bool PlacementIndex::shares_search(int count) {
-    if (threads_ < 2 || count < std::max(2, shared_search_nodes_)) return false;
-    if (!partner_) {
-        try {
-            partner_ = std::make_unique<Partner>();
-        } catch (const std::system_error&) {
-            threads_ = 1;
-            return false;
-        }
-    }
-    return true;
-}
-
-// The handle of the first node in pre-order with the smallest corrected key.
-int PlacementIndex::corrected_min(const familytree& tree) {
-    const int count = static_cast<int>(keys_.size());
-    if (!shares_search(count)) {
-        add_corrections(tree, 0, differing_.size(), correction_steps_.data());
-        const Scan all = scan<false>(0, count);
-        correction_steps_[count] = 0;
-        return handle_at_[all.position];
-    }
-    partner_steps_.resize(correction_steps_.size(), 0);
-    const std::size_t split = half_of_the_markers();
-    const std::function<void()> second_markers = [&] {
-        add_corrections(tree, split, differing_.size(), partner_steps_.data());
-    };
-    partner_->post(second_markers);
-    add_corrections(tree, 0, split, correction_steps_.data());
-    partner_->wait();
-
-    const int middle = count / 2;
-    Scan second;
-    const std::function<void()> second_half = [&] {
-        second = scan<true>(middle, count);
-        correction_steps_[count] = partner_steps_[count] = 0;
-    };
-    partner_->post(second_half);
-    const Scan first = scan<true>(0, middle);
-    partner_->wait();
-    // The second half's keys lack the first half's steps; on a tie the first half is first.
-    return handle_at_[first.key <= second.key + first.steps ? first.position : second.position];
+    correction_steps_[count] = 0;
+    return handle_at_[best_position];
 }
 
 void PlacementIndex::release_branch(const familytree& tree, phylonode* node) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace keldo {
@@ -30,18 +29,10 @@ class phylonode;
 // the tree: placement reports its splits; anything else that changes the tree drops it.
 // Once the tree has doubled since the index was made, a new one is worth its making: its
 // base follows the letters of the grown tree, and its handles follow pre-order again.
-// In a large tree with two threads allowed, a partner thread shares each search: first each
-// thread adds the corrections of half the markers to steps of its own, then each scans half
-// of the pre-order with both threads' steps for its half's first smallest key. The second
-// half's keys are short of the first half's steps by one constant, which the comparison of
-// the two halves adds back.
 class PlacementIndex {
 public:
     // Indexes the tree as it stands (it must have a root).
     explicit PlacementIndex(const familytree& tree);
-    ~PlacementIndex();
-    PlacementIndex(const PlacementIndex&) = delete;
-    PlacementIndex& operator=(const PlacementIndex&) = delete;
 
     // Whether the index was built for this tree's current root.
     bool indexes(const familytree& tree) const;
@@ -67,20 +58,6 @@ private:
         std::int64_t own = 0;
         std::int64_t below = 0;
     };
-    // A site where the new sequence's letter is not the base's: its markers need corrections.
-    struct DifferingSite {
-        int site;
-        char letter;
-        char base;
-    };
-    // The first smallest corrected key of a stretch of pre-order positions, and the sum of the
-    // correction steps in the stretch (what it adds to every key behind it).
-    struct Scan {
-        int position = -1;
-        std::int64_t key = 0;
-        std::int64_t steps = 0;
-    };
-    class Partner;
 
     std::vector<std::int64_t> keys_;                  // by pre-order position
     std::vector<int> handle_at_;                      // by pre-order position
@@ -103,11 +80,6 @@ private:
     std::size_t built_nodes_ = 0;
     const phylonode* root_ = nullptr;
     int root_handle_ = -1;
-    std::vector<DifferingSite> differing_;  // scratch of a search
-    std::vector<std::int64_t> partner_steps_;  // the partner's correction steps, zero outside a search
-    int threads_ = 1;
-    int shared_search_nodes_ = 0;
-    std::unique_ptr<Partner> partner_;  // started when the tree is large enough to share the search
 
     static Effect effect_of(bool at_root, char from, char to, char state, int weight);
     char base_letter(const familytree& tree, int site) const;
@@ -121,14 +93,9 @@ private:
     int new_handle(phylonode* node);
     void insert_pair(int first, int first_handle, int second, int second_handle, std::int64_t key);
     void add_to_keys(int first, int end, std::int64_t delta);
-    void prefetch_correction(const std::vector<SiteMarker>& markers, std::size_t i, const std::int64_t* steps) const;
-    void find_differing_sites(const familytree& tree);
-    std::size_t half_of_the_markers() const;
-    void add_corrections(const familytree& tree, std::size_t first, std::size_t end, std::int64_t* steps) const;
-    template <bool Shared>
-    Scan scan(int first, int end);
-    bool shares_search(int count);
-    int corrected_min(const familytree& tree);
+    void prefetch_correction(const std::vector<SiteMarker>& markers, std::size_t i) const;
+    void add_correction(int handle, Effect correction);
+    int corrected_min();
 };
 
 }  // namespace keldo

@@ -65,18 +65,12 @@ std::pair<std::string, std::vector<std::pair<int, int>>> derive(const std::strin
 
 // Random families with random site weights (0, 1 or 2), grown through merges with known
 // scripts, so new sites keep appearing; halfway the tree is re-rooted at a random sequence,
-// which drops the index, and growth goes on from the new root. Some 4,000 placements; in
-// half of the families a partner thread takes the second half of each search from a few
-// nodes on, so that the split falls everywhere, ties between the halves included.
+// which drops the index, and growth goes on from the new root. Some 4,000 placements.
 TEST(PlacementSearch, RandomFamiliesChooseAsThePlainSearch) {
     for (unsigned seed = 11; seed < 45; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
         familytree tree;
-        if (seed % 2 == 1) {
-            tree.search_threads = 2;
-            tree.shared_search_nodes = static_cast<int>(rng() % 16);
-        }
         for (std::size_t s = 0; s < tree.frame.capacity(); ++s) tree.frame.site_weight[s] = static_cast<int>(rng() % 5) / 2;
         std::string first;
         for (int i = 0; i < 30; ++i) first += "AC"[rng() % 2];
@@ -108,8 +102,6 @@ TEST(PlacementSearch, HandBuiltTreesWithArbitraryMarkers) {
         const char* letters = "ACN-";
         auto letter = [&] { return letters[rng() % 4]; };
         familytree tree;
-        tree.search_threads = 1 + static_cast<int>(seed % 2);  // odd seeds: every search shared
-        tree.shared_search_nodes = 0;
         std::string root;
         for (int c = 0; c < ncol; ++c) root += "AC"[rng() % 2];
         std::vector<int> loci(ncol);
