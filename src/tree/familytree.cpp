@@ -77,8 +77,6 @@ void familytree::join_tree(phylonode* child, phylonode* parent, int side) {
     if (child != nullptr) child->parent = parent;
 }
 
-// The nearest marker on the path to the root decides each column; untouched columns take
-// the root's state. A space marks a column not yet decided.
 namespace {
 
 // The root's letter wherever no marker wrote one (a blank), eight columns to a word: a blank
@@ -103,6 +101,8 @@ void fill_unmarked(char* out, const char* root, int ncol) {
 
 }  // namespace
 
+// The nearest marker on the path to the root decides each column; untouched columns take
+// the root's state. A space marks a column not yet decided.
 void familytree::get_sequence(const phylonode* node, char* out) const {
     std::memset(out, ' ', ncol);
     for (const phylonode* n = node; n->parent != nullptr; n = n->parent) {
