@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The cost curve of a whole run at biobank scale: for each size, a simulated set made once by
-# simulate.py (seed 7, one FASTA file; kept in the work folder and reused), then two keldo runs
+# The cost curve of a whole run at biobank scale: for each size, a simulated set made once
+# (simulate.py's input files, seed 7, through bench/simulate_samples.py, which writes the same
+# bytes in bounded memory: simulate.py itself needs more than 24 GB for 500,000 genomes;
+# kept in the work folder and reused), then two keldo runs
 # under /usr/bin/time: the plain run (four files) and the run with --no-alignment-files (the
 # tree file and the dendrogram only). Prints one table row per run with the load average
 # beside it, then the projection to 1,000,000 genomes from the two largest sizes measured,
@@ -19,6 +21,7 @@ keldo=$(realpath "$1"); work=$(realpath -m "$2"); shift 2
 sizes=("$@"); [ ${#sizes[@]} -gt 0 ] || sizes=(2000 20000 200000 500000)
 bench=$(cd "$(dirname "$0")" && pwd)
 simulate=${SIMULATE:-$bench/../../shared/tools/simulate.py}
+make_samples=$bench/simulate_samples.py
 threads=${THREADS:-2}
 cmp_up_to=${CMP_UP_TO:-20000}
 mkdir -p "$work"
@@ -32,7 +35,7 @@ make_set() {
   local set=$work/s$1
   [ -s "$set/samples.fasta" ] && return
   echo "making $set ($1 genomes) ..." >&2
-  python3 "$simulate" --out "$set" -n "$1" --seed 7 --layout file >/dev/null
+  python3 "$make_samples" --simulate "$simulate" --out "$set" -n "$1" --seed 7 --layout file >/dev/null
 }
 
 # Runs keldo on set $1 into $1/$2 with the options after; prints "wall user sys maxkb".
