@@ -61,6 +61,22 @@ class Packed:
         return d.decompress(blob) + d.flush()
 
 
+def depth_first(g, st, events, enter):
+    """Visits the genealogy from its root as simulate.py does: `enter(node)` leaves the node's
+    events applied to st, and they are undone when its subtree is done."""
+    stack = [(0, False)]
+    while stack:
+        node, leaving = stack.pop()
+        if leaving:
+            for ev in reversed(events[node]):
+                st.undo(ev)
+            continue
+        enter(node)
+        stack.append((node, True))
+        for c in reversed(g.children[node]):
+            stack.append((c, False))
+
+
 def main(argv):
     own = argparse.ArgumentParser(add_help=False)
     here = os.path.dirname(os.path.abspath(__file__))
@@ -98,19 +114,13 @@ def main(argv):
     sim = sim_mod.Simulator(root_seq, args, rng)
     st = sim_mod.State(root_seq)
     events = [[] for _ in g.parent]
-    stack = [(0, False)]
-    while stack:
-        node, leaving = stack.pop()
-        if leaving:
-            for ev in reversed(events[node]):
-                st.undo(ev)
-            continue
+
+    def draw_events(node):  # the branch's events, applied to st as they are drawn
         p = g.parent[node]
         if p is not None:
             events[node] = sim.branch_events(st, g.height[p] - g.height[node])
-        stack.append((node, True))
-        for c in reversed(g.children[node]):
-            stack.append((c, False))
+
+    depth_first(g, st, events, draw_events)
 
     maxins = st.maxins
     rootpos = [0] * L
@@ -136,20 +146,14 @@ def main(argv):
     packed = Packed(root_row)
     rows = {}
     st = sim_mod.State(root_seq)
-    stack = [(0, False)]
-    while stack:
-        node, leaving = stack.pop()
-        if leaving:
-            for ev in reversed(events[node]):
-                st.undo(ev)
-            continue
+
+    def keep_leaf_row(node):
         for ev in events[node]:
             st.apply(ev)
         if not g.children[node]:
             rows[names[node]] = packed.pack(aligned(st))
-        stack.append((node, True))
-        for c in reversed(g.children[node]):
-            stack.append((c, False))
+
+    depth_first(g, st, events, keep_leaf_row)
     del events
     ref_row = root_row if args.ref_mode == "root" else packed.unpack(rows["REF"])
 
